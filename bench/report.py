@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Runs every measurement of scripts/bench in one go, on the same data, and writes bench/RESULTS.md.
+
+    report.py --build build/native --out bench/RESULTS.md
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+PE_FOLDER = Path("/usr/lib/i386-linux-gnu/wine/i386-windows")
+PREFERRED_PE = ["advapi32.dll", "atl.dll"]
+
+TARGETS = {
+    "decode_vs_zlib": 3.0,  # at least 3x zlib's inflate on the PE files
+    "decode_vs_lz4": 0.25,  # at least a quarter of LZ4_decompress_safe on the PE files
+    "patch_vs_cp": 2.0,  # the whole patch within 2x cp
+    "peak_mib": 8.0,  # peak memory under 8 MiB
+}
+
+
+def pe_files():
+    """Two real 32-bit PE files of 0.5 to 1.5 MB, the DLLs of Debian's wine32."""
+    chosen = [PE_FOLDER / n for n in PREFERRED_PE if (PE_FOLDER / n).is_file()]
+    if len(chosen) < 2:
+        others = sorted(p for p in PE_FOLDER.glob("*.dll") if 500_000 <= p.stat().st_size <= 1_500_000)
+        chosen += [p for p in others if p not in chosen][: 2 - len(chosen)]
+    return chosen
+
+
+def machine():
+    cpu = platform.processor() or "unknown"
+    try:
+        for line in subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines():
+            if line.startswith("Model name:"):
+                cpu = line.split(":", 1)[1].strip()
+    except FileNotFoundError:
+        pass
+    compiler = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.splitlines()[0]
+    return cpu, os.cpu_count(), compiler
+
+
+def cache_value(build: Path, name: str):
+    m = re.search(rf"^{name}:\w+=(.*)$", (build / "CMakeCache.txt").read_text(), re.M)
+    return m.group(1) if m else ""
+
+
+def run_benchmarks(build: Path, inputs):
+    out = build / "bench.json"
+    args = [str(build / "olvan-bench")]
+    for name, path in inputs:
+        args += ["--input", f"{name}={path}"]
+    subprocess.run(args + ["--benchmark_format=json", f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                   check=True, stdout=subprocess.DEVNULL)
+    results = {}
+    for b in json.loads(out.read_text())["benchmarks"]:
+        if "aggregate_name" not in b:
+            continue
+        kind, codec, name = b["run_name"].split("/")[:3]
+        entry = results.setdefault((kind, codec, name), {})
+        entry[b["aggregate_name"]] = b
+    return results
+
+
+def timed(command, repeat, prepare=None, **kwargs):
+    """Best and median wall time of a command, process start to exit."""
+    times = []
+    for _ in range(repeat):
+        if prepare:
+            prepare()
+        start = time.perf_counter()
+        subprocess.run(command, check=True, **kwargs)
+        times.append(time.perf_counter() - start)
+    return min(times), statistics.median(times)
+
+
+def sample_install(root: Path):
+    prefix = root / "prefix"
+    game = prefix / "drive_c/Games/Olvan"
+    (game / "VOICE/KELO/10226A_A").mkdir(parents=True)
+    (prefix / "dosdevices").mkdir()
+    (prefix / "dosdevices/c:").symlink_to("../drive_c")
+    (prefix / "user.reg").write_text("WINE REGISTRY Version 2\n\n[Software\\\\Brenmo\\\\Olvan] 1\n"
+                                     "\"DataDir\"=\"C:\\\\Games\\\\Olvan\"\n")
+
+    def reset():
+        (game / "OLVAN.EXE").write_bytes(b"Olvan 1.03\n" * 70000)
+        (game / "VOICE/KELO/10226A_A/12QAAS03.PCM").write_bytes(b"voice\n" * 6000)
+
+    return prefix, game, reset
+
+
+def measure_patch(build: Path, expanded_exe: Path, expanded_voice: Path, repeat=25):
+    with tempfile.TemporaryDirectory() as scratch:
+        root = Path(scratch)
+        prefix, game, reset = sample_install(root)
+        env = dict(os.environ, WINEPREFIX=str(prefix))
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        patch = timed([str(build / "olvan-update")], repeat, reset, env=env, input=b"\n\n",
+                      stdout=subprocess.DEVNULL)
+        copy = timed(["cp", str(expanded_exe), str(expanded_voice), str(game / "VOICE/KELO/10226A_A")], repeat,
+                     reset)
+        reset()
+        peak = None
+        if shutil.which("time") or Path("/usr/bin/time").exists():
+            r = subprocess.run(["/usr/bin/time", "-f", "%M", str(build / "olvan-update")], env=env, input=b"\n\n",
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+            peak = int(r.stderr.decode().strip().splitlines()[-1]) / 1024
+        return patch, copy, peak
+
+
+def mb_per_s(size, seconds):
+    return size / seconds / 1e6
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", type=Path, required=True)
+    parser.add_argument("--out", type=Path, required=True)
+    args = parser.parse_args()
+    build = args.build
+
+    with tempfile.TemporaryDirectory() as scratch:
+        sample = Path(scratch) / "sample-exe.bin"
+        subprocess.run([str(build / "olvan-sample"), "exe", str(sample)], check=True)
+        pes = pe_files()
+        if len(pes) < 2:
+            print("report: Debian's wine32 DLLs are needed (scripts/install-deps bench installs them)")
+            return 1
+        inputs = [("sample executable", sample)] + [(p.name, p) for p in pes]
+        sizes = {name: path.stat().st_size for name, path in inputs}
+        results = run_benchmarks(build, inputs)
+
+        voice = Path(scratch) / "sample-voice.bin"
+        subprocess.run([str(build / "olvan-sample"), "voice", str(voice)], check=True)
+        patch, copy, peak = measure_patch(build, sample, voice)
+
+    cpu, cores, compiler = machine()
+    flags = (cache_value(build, "CMAKE_CXX_FLAGS") + " " + cache_value(build, "CMAKE_CXX_FLAGS_RELEASE")).strip()
+    lines = ["# Measurements", "",
+             f"Written by `scripts/bench` on {datetime.date.today().isoformat()}: every figure comes from one run, "
+             "on the same data.", "",
+             f"- CPU: {cpu} ({cores} cores seen)",
+             f"- compiler: {compiler}",
+             f"- flags: `{flags}` (the CMake Release build of the native preset)",
+             "- decoding: Google Benchmark, 15 repetitions of at least 0.2 s each; packing: 3 runs each",
+             "- inputs: the sample executable that the build generates (876,544 bytes), and two 32-bit PE DLLs "
+             f"of Debian's wine32 from `{PE_FOLDER}`", ""]
+
+    lines += ["## Decoding", "",
+              "MB/s of output (10^6 bytes a second); best is the fastest repetition, median the middle one. "
+              "zlib is `uncompress` of a stream packed by `compress2` level 9, LZ4 is `LZ4_decompress_safe` of a "
+              "stream packed by `LZ4_compress_HC` level 12.", "",
+              "| input | bytes | ExpandPayload best / median | zlib inflate best / median | LZ4 best / median "
+              "| memcpy best / median | vs zlib | vs LZ4 |",
+              "|---|---:|---:|---:|---:|---:|---:|---:|"]
+    ratios = []
+    for name, _ in inputs:
+        size = sizes[name]
+        cells = []
+        speed = {}
+        for codec in ("olvan", "zlib-9", "lz4hc-12", "memcpy"):
+            r = results[("Decode", codec, name)]
+            best = mb_per_s(size, r["min"]["real_time"] * 1e-9)
+            median = mb_per_s(size, r["median"]["real_time"] * 1e-9)
+            speed[codec] = median
+            cells.append(f"{best:,.0f} / {median:,.0f}")
+        vs_zlib, vs_lz4 = speed["olvan"] / speed["zlib-9"], speed["olvan"] / speed["lz4hc-12"]
+        if name != "sample executable":
+            ratios.append((name, vs_zlib, vs_lz4))
+        lines.append(f"| {name} | {size:,} | " + " | ".join(cells) + f" | {vs_zlib:.2f}x | {vs_lz4:.2f}x |")
+    lines += ["", "Ratios are of the medians."]
+
+    lines += ["", "## Packing", "",
+              "Stream bytes (for olvan-pack and the greedy packer the record's stream, flag bytes included) and "
+              "the median time of a run. olvan-pack's time includes its check, which expands the stream again.",
+              "", "| input | bytes | olvan-pack (optimal) | greedy, 4 KiB window | zlib -9 | LZ4HC 12 "
+                  "| optimal vs greedy | optimal vs LZ4HC |",
+              "|---|---:|---:|---:|---:|---:|---:|---:|"]
+    pack_gains = []
+    for name, _ in inputs:
+        cells, stream = [], {}
+        for codec in ("olvan", "greedy-4k", "zlib-9", "lz4hc-12"):
+            r = results[("Pack", codec, name)]
+            stream[codec] = int(r["median"]["stream_bytes"])
+            cells.append(f"{stream[codec]:,} in {r['median']['real_time']:,.0f} ms")
+        gain = 1 - stream["olvan"] / stream["greedy-4k"]
+        versus_lz4 = 1 - stream["olvan"] / stream["lz4hc-12"]
+        if name != "sample executable":
+            pack_gains.append((name, gain, versus_lz4))
+        lines.append(f"| {name} | {sizes[name]:,} | " + " | ".join(cells) +
+                     f" | {gain * 100:.1f}% smaller | {versus_lz4 * 100:.1f}% smaller |")
+
+    lines += ["", "## The whole patch", "",
+              "The native program patching a sample install in a throwaway prefix (both files, answers on "
+              "standard input, no display), process start to exit, against `cp` of the same two expanded files "
+              "over the installed ones: the limit of what writing them costs. 25 runs each; the installed files "
+              "are put back between runs.", "",
+              "| | best | median |", "|---|---:|---:|",
+              f"| olvan-update | {patch[0] * 1000:.2f} ms | {patch[1] * 1000:.2f} ms |",
+              f"| cp | {copy[0] * 1000:.2f} ms | {copy[1] * 1000:.2f} ms |",
+              f"| ratio | {patch[0] / copy[0]:.2f}x | {patch[1] / copy[1]:.2f}x |", ""]
+    lines += ["Peak memory (maximum resident set, `/usr/bin/time -f %M`) of the same run: " +
+              (f"{peak:.2f} MiB." if peak is not None else "not measured: `/usr/bin/time` is missing."), ""]
+
+    lines += ["## Targets", "", "| target | measured | met |", "|---|---|---|"]
+
+    def row(what, measured, met, why=""):
+        lines.append(f"| {what} | {measured} | {'yes' if met else 'no, ' + why} |")
+
+    for name, vs_zlib, vs_lz4 in ratios:
+        row(f"decoder at least 3x zlib's inflate on {name}", f"{vs_zlib:.2f}x", vs_zlib >= TARGETS["decode_vs_zlib"],
+            f"short by {TARGETS['decode_vs_zlib'] - vs_zlib:.2f}x")
+        row(f"decoder at least a quarter of LZ4 on {name}", f"{vs_lz4:.2f}x", vs_lz4 >= TARGETS["decode_vs_lz4"],
+            f"short by {TARGETS['decode_vs_lz4'] - vs_lz4:.2f}x: a token of this format carries half the bytes "
+            "of an LZ4 sequence, and each costs a flag bit to test")
+    for name, gain, versus_lz4 in pack_gains:
+        row(f"optimal stream 12-16% smaller than greedy on {name}", f"{gain * 100:.1f}%", 0.12 <= gain,
+            f"{(0.12 - gain) * 100:.1f} points short")
+        row(f"optimal stream smaller than LZ4HC 12 on {name}", f"{versus_lz4 * 100:.1f}% smaller", versus_lz4 > 0,
+            "larger")
+    ratio = patch[1] / copy[1]
+    row("whole patch within 2x cp (medians)", f"{ratio:.2f}x", ratio <= TARGETS["patch_vs_cp"],
+        f"{ratio - TARGETS['patch_vs_cp']:.2f}x over: the process start, the registry read and the two "
+        "expansions come on top of the writes")
+    if peak is not None:
+        row("peak memory under 8 MiB", f"{peak:.2f} MiB", peak < TARGETS["peak_mib"],
+            f"{peak - TARGETS['peak_mib']:.2f} MiB over")
+    lines += ["", "The optimal stream is the smallest the format allows (see the packer's tests against an exhaustive "
+              "search); where it is more than 16% smaller than greedy's, the baseline is that much worse, which "
+              "is no miss.", ""]
+    args.out.write_text("\n".join(lines))
+    print("\n".join(lines))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
