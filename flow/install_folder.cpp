@@ -1,6 +1,8 @@
+#include <cstdint>
 #include <cstring>
 
 #include "flow/update.h"
+#include "platform/platform.h"
 
 char DataDir[PathBufferSize];
 

@@ -1,4 +1,7 @@
+
 #include "flow/update.h"
+#include "platform/platform.h"
+#include <cstdint>
 
 char TargetPath[PathBufferSize];
 

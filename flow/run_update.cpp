@@ -1,4 +1,5 @@
 #include "flow/update.h"
+#include "payload/extract.h"
 
 bool ExecutableReplaced = false;
 

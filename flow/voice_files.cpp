@@ -6,6 +6,8 @@
 
 #include "flow/messages.h"
 #include "flow/update.h"
+#include "payload/extract.h"
+#include "platform/platform.h"
 
 const char VoiceFileTable[VoiceFileCount][9] = {"12QAAS03"};
 

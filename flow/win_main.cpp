@@ -1,5 +1,7 @@
 #include "flow/messages.h"
 #include "flow/update.h"
+#include "payload/extract.h"
+#include "platform/platform.h"
 
 const char AppCaption[] = "Olvan update";
 

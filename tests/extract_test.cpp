@@ -1,14 +1,19 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "payload/extract.h"
+#include "platform/scripted/scripted_box.h"
 #include "tests/support/boxes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_expand.h"

@@ -1,15 +1,24 @@
 // The update flow from WinMain to its last message, in real prefixes, with the scripted box.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "flow/update.h"
+#include "platform/platform.h"
+#include "platform/scripted/scripted_box.h"
 #include "tests/support/boxes.h"
+#include "tests/support/cp932_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_expand.h"
 #include "tests/support/small_disk.h"

@@ -1,12 +1,14 @@
 // The native program as a player runs it: no display, its boxes on the terminal, its answers on
 // standard input.
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "tests/support/fixtures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_prefix.h"
 
 namespace {

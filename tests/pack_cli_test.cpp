@@ -1,10 +1,11 @@
 // The olvan-pack program, run as the build runs it.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "payload/record.h"
 #include "tests/support/fixtures.h"

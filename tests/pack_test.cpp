@@ -1,9 +1,14 @@
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
+#include "payload/expand.h"
 #include "payload/format.h"
 #include "payload/record.h"
 #include "tests/support/exhaustive_parse.h"

@@ -1,6 +1,7 @@
+#include <cstdint>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "platform/posix/user_reg.h"
 #include "tests/support/cp932_text.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "platform/posix/wine_paths.h"
 #include "tests/support/cp932_text.h"

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 
 #include "platform/platform.h"
 #include "platform/posix/wine_paths.h"

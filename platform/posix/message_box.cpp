@@ -1,5 +1,6 @@
 // The native program's message boxes: SDL's where a display can be had, else a text box on the
 // terminal.
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 

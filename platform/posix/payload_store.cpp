@@ -1,6 +1,8 @@
 // The payload records, embedded in the program's image by the build.
+
 #include "platform/platform.h"
 #include "platform/posix/ascii_case.h"
+#include <cstdint>
 
 struct StoredPayload {
     const char *name;

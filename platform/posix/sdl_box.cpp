@@ -1,6 +1,6 @@
 #include "platform/posix/sdl_box.h"
 
-#include <SDL.h>
+#include <SDL_messagebox.h>
 #include <dlfcn.h>
 
 #include <clocale>

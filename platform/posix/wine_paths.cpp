@@ -1,3 +1,9 @@
+// getdents64 and struct dirent64, which read a folder without allocating, are GNU extensions:
+// glibc declares them only under _GNU_SOURCE.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE 1
+#endif
+
 #include "platform/posix/wine_paths.h"
 
 #include <dirent.h>
@@ -6,6 +12,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,10 @@
+
 #include "platform/platform.h"
 #include "platform/scripted/scripted_box.h"
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Arbitrary records through the checked decoder: it must never read past the record or write past
 // ExpandBuffer (the sanitizers watch), it must agree with the byte-at-a-time decoder, and what it
 // accepts must pass the packer's own round trip.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

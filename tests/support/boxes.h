@@ -1,10 +1,12 @@
 // The message boxes a test expects, written in UTF-8, compared with the scripted box's record.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "platform/platform.h"
 #include "platform/scripted/scripted_box.h"

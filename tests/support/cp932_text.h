@@ -4,6 +4,8 @@
 
 #include <iconv.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 

@@ -1,13 +1,15 @@
 // Files the build makes for the tests: the two records and the programs.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 #include "tests/support/reference_expand.h"
 

@@ -2,6 +2,8 @@
 // the 16-bit flag word, the remaining count, and a stop at the first token that breaks a rule.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

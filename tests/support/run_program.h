@@ -7,12 +7,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+
+// The environment of this process; no POSIX header declares it.
+extern char **environ;
 
 struct ProgramRun {
     int exitCode = -1; // -1 when it did not exit normally

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "gtest/gtest.h"
+
 class SmallDisk {
   public:
     SmallDisk(const std::filesystem::path &at, const std::string &size) : at_(at) {

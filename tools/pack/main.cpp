@@ -4,6 +4,7 @@
 //   olvan-pack expand RECORD OUTPUT               expand RECORD with the patcher's decoder
 //   olvan-pack stats RECORD                       print the figures of RECORD's stream
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,11 @@
 #include "tools/pack/match_finder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <divsufsort.h>
+#include <initializer_list>
+#include <utility>
 
 #include "payload/format.h"
 

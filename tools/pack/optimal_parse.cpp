@@ -1,6 +1,7 @@
 #include "tools/pack/optimal_parse.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "payload/format.h"
 

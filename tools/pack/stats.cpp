@@ -1,6 +1,8 @@
 #include "tools/pack/stats.h"
+#include "payload/format.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
