@@ -17,6 +17,9 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests/e2e"))
+from user_reg import sz, write_user_reg  # noqa: E402
+
 PE_FOLDER = Path("/usr/lib/i386-linux-gnu/wine/i386-windows")
 PREFERRED_PE = ["advapi32.dll", "atl.dll"]
 
@@ -89,8 +92,7 @@ def sample_install(root: Path):
     (game / "VOICE/KELO/10226A_A").mkdir(parents=True)
     (prefix / "dosdevices").mkdir()
     (prefix / "dosdevices/c:").symlink_to("../drive_c")
-    (prefix / "user.reg").write_text("WINE REGISTRY Version 2\n\n[Software\\\\Brenmo\\\\Olvan] 1\n"
-                                     "\"DataDir\"=\"C:\\\\Games\\\\Olvan\"\n")
+    write_user_reg(prefix, sz(r"C:\Games\Olvan"))
 
     def reset():
         (game / "OLVAN.EXE").write_bytes(b"Olvan 1.03\n" * 70000)

@@ -29,5 +29,5 @@ int32_t LocateTarget(char *pathBuffer, char *folder) {
     // A folder that leaves no room for the executable's name holds no executable: no ANSI path
     // that long can exist.
     if (!ComposePath(pathBuffer, folder, ExecutableTail)) return 0;
-    return PlatformPathAttributes(pathBuffer) != InvalidFileAttributes ? 1 : 0;
+    return PlatformPathExists(pathBuffer) ? 1 : 0;
 }

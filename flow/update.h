@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "payload/extract.h"
-#include "platform/platform.h"
 
 constexpr int32_t PathBufferSize = 260;
 
@@ -15,9 +14,6 @@ extern char DataDir[PathBufferSize];
 
 // The one target path composed at a time; ExtractPayload writes the file that it names.
 extern char TargetPath[PathBufferSize];
-
-// "Olvan update": the caption of every box but ExtractPayload's.
-extern const char AppCaption[];
 
 // The voice files to write, by base name: eight characters at most.
 constexpr int32_t VoiceFileCount = 1;
@@ -48,7 +44,3 @@ ExtractStatus RefreshVoiceFiles();
 // Copies folder and then tail into buffer, a path buffer of PathBufferSize bytes. Fails, changing
 // nothing, when the two and a zero do not fit.
 bool ComposePath(char *buffer, const char *folder, const char *tail);
-
-// The program: reads none of its arguments and always returns 0.
-extern "C" int PLATFORM_ENTRY WinMain(void *instance, void *previousInstance, char *commandLine,
-                                      int showCommand);

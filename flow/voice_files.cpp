@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "flow/messages.h"
 #include "flow/update.h"
 #include "payload/extract.h"
 #include "platform/platform.h"
+#include "texts/messages.h"
 
 const char VoiceFileTable[VoiceFileCount][9] = {"12QAAS03"};
 
@@ -33,7 +33,7 @@ char NameBuffer[80];
 ExtractStatus RefreshVoiceFiles() {
     // A folder too long for the voice paths cannot hold the voice data.
     if (!ComposePath(PresencePath, DataDir, PresenceTail)) return ExtractOk;
-    if (PlatformPathAttributes(PresencePath) == InvalidFileAttributes) return ExtractOk;
+    if (!PlatformPathExists(PresencePath)) return ExtractOk;
 
     for (const char *baseName : VoiceFileTable) {
         ComposePath(TargetPath, DataDir, VoiceFolderTail);
@@ -45,7 +45,7 @@ ExtractStatus RefreshVoiceFiles() {
         sprintf(NameBuffer, PayloadNameFormat, baseName);
         const ExtractStatus status = ExtractPayload(TargetPath, NameBuffer);
         if (status != ExtractOk) {
-            PlatformMessageBox(VoiceCannotWriteText, AppCaption, MbOk);
+            PlatformTell(VoiceCannotWriteText, AppCaption);
             return status;
         }
     }

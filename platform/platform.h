@@ -1,57 +1,38 @@
 // What the update needs from the system it runs on, in the update's own terms. One implementation
 // per platform is linked in: platform/win32 for the Windows program, platform/posix for a game
-// installed in a Wine prefix. Strings are zero-terminated, in the system's ANSI code page (code
-// page 932 on the Japanese systems the texts are written for); paths are Windows paths.
+// installed in a Wine prefix (and platform/scripted's box for the tests). Strings are
+// zero-terminated, in the system's ANSI code page (code page 932 on the Japanese systems the texts
+// are written for); paths are Windows paths.
 #pragma once
 
 #include <cstdint>
 
-// The Windows start-up code calls WinMain with the stdcall convention.
-#if defined(_WIN32)
-#define PLATFORM_ENTRY __stdcall
-#else
-#define PLATFORM_ENTRY
-#endif
+// Message boxes: modal, without an owner window; each waits until the player dismisses it.
 
-// Message boxes, always modal and without an owner window.
-constexpr uint32_t MbOk = 0x00;
-constexpr uint32_t MbOkCancel = 0x01;
-constexpr uint32_t MbIconQuestion = 0x20;
-constexpr int32_t IdOk = 1;
-constexpr int32_t IdCancel = 2;
+// Tells the player text under caption, with one OK button and no icon.
+void PlatformTell(const char *text, const char *caption);
 
-// Waits until the user dismisses the box; returns IdOk for OK, IdCancel for Cancel, Esc or the
-// close box, and 0 when no box can be shown.
-int32_t PlatformMessageBox(const char *text, const char *caption, uint32_t style);
+// Asks the player text under caption, with a question mark and the buttons OK (the default) and
+// Cancel. True only for OK: Cancel, Esc, the close box, or no box at all is no.
+bool PlatformAsk(const char *text, const char *caption);
 
-// The per-user registry, read only.
-struct RegistryKey;
-constexpr uint32_t RegSz = 1;
+// The current user's registry, read and never written.
 
-// Opens the key at path below the current user's hive for reading. 0 and *key on success,
-// non-zero when the key cannot be opened.
-int32_t PlatformOpenUserKey(const char *path, RegistryKey **key);
-
-// Reads a value as RegQueryValueExA does: *size holds the room in data on entry. Returns 0 when
-// the value's data, strings converted to the ANSI code page, fit into that room and now stand in
-// data (*type and *size then tell their type and length); non-zero when the value is missing,
-// does not fit, or cannot be read.
-int32_t PlatformQueryValue(RegistryKey *key, const char *name, uint32_t *type, uint8_t *data,
-                           uint32_t *size);
-
-void PlatformCloseKey(RegistryKey *key);
+// Reads the value name of the key at keyPath below the current user's hive into data, which has
+// room bytes. True when the key opens and the value's data, a string in the ANSI code page, fit
+// into room and now stand in data; false when the key or the value is missing, the data do not
+// fit, or nothing can be read. The value's type is not looked at, and data may hold no zero.
+bool PlatformReadUserValue(const char *keyPath, const char *name, char *data, uint32_t room);
 
 // The file system.
-constexpr uint32_t InvalidFileAttributes = 0xFFFFFFFF;
 
-// A path's attributes, or InvalidFileAttributes when nothing is found or nothing can be asked
-// there.
-uint32_t PlatformPathAttributes(const char *path);
+// Whether anything, a file or a folder, is at path; false also where nothing can be asked there.
+bool PlatformPathExists(const char *path);
 
 // Opens a file for writing only, without any line-end translation: creates it where it is missing,
 // readable and writable by its owner, and truncates it to length 0 where it exists. Returns -1
-// where it cannot be opened for writing (a folder, a read-only file, one held by another program,
-// a missing folder on the way); nothing is truncated then.
+// where it cannot be opened for writing (a folder, a read-only, hidden or system file, one held by
+// another program, a missing folder on the way); nothing is truncated then.
 int32_t PlatformOpenForWriting(const char *path);
 
 // One write of size bytes; returns how many it stored, or -1. A size of 0 writes nothing and
@@ -67,15 +48,14 @@ struct FileTimes {
 };
 
 // Sets a file's last-access and last-write times, found again by its path, to those instants; the
-// creation time stays. A negative time sets nothing. 0 on success, -1 otherwise.
-int32_t PlatformSetFileTimes(const char *path, const FileTimes *times);
+// creation time stays. A negative time sets nothing. False where nothing was set.
+bool PlatformSetFileTimes(const char *path, const FileTimes *times);
 
-// Makes that one folder, not its parents: 0 on success, -1 when it exists already or its parent
-// is missing.
-int32_t PlatformMakeFolder(const char *path);
+// Makes that one folder, not its parents; false when it exists already or its parent is missing.
+bool PlatformMakeFolder(const char *path);
 
-// The payload records stored in the program: the record whose name matches without regard to
-// letter case, read where it is stored, with its stored size; null when there is none.
+// The payload records that travel in the program: the record whose name matches name without
+// regard to letter case, read where it is stored, with its stored size; null when there is none.
 const uint8_t *PlatformFindPayload(const char *name, uint32_t *storedSize);
 
 // Whether a byte starts a double-byte character in the system's ANSI code page.

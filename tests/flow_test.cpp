@@ -1,4 +1,4 @@
-// The update flow from WinMain to its last message, in real prefixes, with the scripted box.
+// The update flow from the registry to its last message, in real prefixes, with the scripted box.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -14,8 +14,8 @@
 
 #include "gtest/gtest.h"
 
+#include "flow/program.h"
 #include "flow/update.h"
-#include "platform/platform.h"
 #include "platform/scripted/scripted_box.h"
 #include "tests/support/boxes.h"
 #include "tests/support/cp932_text.h"
@@ -35,12 +35,11 @@ const std::string NewExecutable = ExpandedRecord(ExecutableRecordPath());
 const std::string NewVoice = ExpandedRecord(VoiceRecordPath());
 
 // A run of the program, as from a fresh start: its static buffers hold zeros.
-int RunProgram(std::vector<int32_t> answers) {
+void RunProgram(std::vector<bool> answers) {
     std::memset(DataDir, 0, sizeof DataDir);
     std::memset(TargetPath, 0, sizeof TargetPath);
     ScriptBoxes(std::move(answers));
-    char commandLine[] = "";
-    return WinMain(nullptr, nullptr, commandLine, 10);
+    RunOlvanUpdate();
 }
 
 class Flow : public ::testing::Test {
@@ -66,7 +65,7 @@ class Flow : public ::testing::Test {
 struct Case {
     const char *what;
     std::function<void(Flow &)> setUp;
-    std::vector<int32_t> answers;
+    std::vector<bool> answers; // of the boxes that ask: true for OK
     std::vector<Box> boxes;
     std::function<void(Flow &, const char *)> check = nullptr; // none where nothing is on disk yet
 };
@@ -74,7 +73,7 @@ struct Case {
 void RunCases(Flow &flow, const std::vector<Case> &cases) {
     for (const Case &c : cases) {
         c.setUp(flow);
-        EXPECT_EQ(RunProgram(c.answers), 0) << c.what;
+        RunProgram(c.answers);
         ExpectBoxes(c.boxes, c.what);
         if (c.check) c.check(flow, c.what);
     }
@@ -129,11 +128,10 @@ TEST_F(Flow, EndsEachCaseOfTheFailureTableWithItsBoxesInOrder) {
         });
     Install();
     RunCases(*this, {
-                        {"Cancel", [](Flow &) {}, {IdCancel}, {Confirmation}, Unchanged},
-                        {"no box could be shown", [](Flow &) {}, {0}, {Confirmation}, Unchanged},
+                        {"Cancel", [](Flow &) {}, {false}, {Confirmation}, Unchanged},
                         {"a read-only executable",
                          [&](Flow &f) { readOnly(f.Executable()); },
-                         {IdOk},
+                         {true},
                          {Confirmation, CannotOpen("olvan.pck"), CannotWrite},
                          Unchanged},
                     });
@@ -142,13 +140,13 @@ TEST_F(Flow, EndsEachCaseOfTheFailureTableWithItsBoxesInOrder) {
 TEST_F(Flow, ReportsAnExecutableThatIsAFolder) {
     prefix.SetDataDir("C:\\Games\\Olvan");
     fs::create_directories(prefix.DriveC() / "Games/Olvan/olvan.exe");
-    EXPECT_EQ(RunProgram({IdOk}), 0);
+    RunProgram({true});
     ExpectBoxes({Confirmation, CannotOpen("olvan.pck"), CannotWrite}, "a folder named olvan.exe");
 }
 
 TEST_F(Flow, ReplacesTheExecutableAndTheVoiceFileUnderTheirStoredNames) {
     Install();
-    EXPECT_EQ(RunProgram({IdOk}), 0);
+    RunProgram({true});
     ExpectBoxes({Confirmation, Finished}, "both");
     BothReplaced(*this, "both");
     EXPECT_STREQ(DataDir, "C:\\Games\\Olvan");
@@ -158,7 +156,7 @@ TEST_F(Flow, ReplacesTheExecutableAndTheVoiceFileUnderTheirStoredNames) {
 TEST_F(Flow, ReplacesOnlyTheExecutableWhereNoVoiceDataIsInstalled) {
     Install(false);
     fs::create_directories(prefix.DriveC() / "GAMES/OLVAN/VOICE/KELO");
-    EXPECT_EQ(RunProgram({IdOk}), 0);
+    RunProgram({true});
     ExpectBoxes({Confirmation, Finished}, "no voice");
     EXPECT_TRUE(Holds(Executable(), NewExecutable));
     EXPECT_FALSE(fs::exists(VoiceFolder())) << "no voice folder is made";
@@ -181,7 +179,7 @@ TEST_F(Flow, ReportsAVoiceFileThatCannotBeOpenedWithNoLastMessage) {
     for (const auto &c : cases) {
         Install();
         c.setUp(*this);
-        EXPECT_EQ(RunProgram({IdOk}), 0) << c.what;
+        RunProgram({true});
         // The executable has been replaced: "Olvan.exe cannot be written" would be false.
         ExpectBoxes({Confirmation, CannotOpen("12QAAS03.pck"), VoiceCannotWrite}, c.what);
         EXPECT_TRUE(Holds(Executable(), NewExecutable)) << c.what;
@@ -212,7 +210,7 @@ TEST_F(Flow, ReportsADiskThatFillsDuringEitherWrite) {
         std::ofstream(game / "Olvan.exe") << OldExecutable;
         fs::create_directories(game / "Voice/Kelo/10226a_a");
         std::ofstream(game / "Voice/Kelo/10226a_a/12qaas03.pcm") << OldVoice;
-        EXPECT_EQ(RunProgram({IdOk}), 0) << c.size;
+        RunProgram({true});
         ExpectBoxes(c.boxes, c.size);
         EXPECT_EQ(Contents(game / "Olvan.exe") == NewExecutable, c.executableWhole) << c.size;
         EXPECT_LT(fs::file_size(game / "Voice/Kelo/10226a_a/12qaas03.pcm"), NewVoice.size())
@@ -283,7 +281,7 @@ TEST_F(Flow, ComposesItsPathsFromTheRegistryValueAsItStands) {
         const std::string below = c.installedAt.empty() ? "" : c.installedAt + "/";
         prefix.AddFile(below + "olvan.exe", OldExecutable);
         if (c.voice) prefix.AddFile(below + "voice/kelo/10226a_a/12QAAS03.PCM", OldVoice);
-        EXPECT_EQ(RunProgram({IdOk}), 0) << c.what;
+        RunProgram({true});
         ExpectBoxes(c.boxes, c.what);
         EXPECT_EQ(std::string(DataDir), c.trimmed) << c.what;
         const bool updates = c.boxes.size() == 2;
@@ -303,7 +301,7 @@ TEST_F(Flow, SkipsTheVoicePhaseWhereTheVoicePathsWouldNotFit) {
                       std::string(22, 'c'));
     prefix.AddFile(folder + "/olvan.exe", OldExecutable);
     prefix.AddFile(folder + "/voice/kelo/10226a_a/12QAAS03.PCM", OldVoice);
-    EXPECT_EQ(RunProgram({IdOk}), 0);
+    RunProgram({true});
     ExpectBoxes({Confirmation, Finished}, "227 bytes");
     EXPECT_TRUE(Holds(prefix.DriveC() / folder / "olvan.exe", NewExecutable));
     EXPECT_TRUE(Holds(prefix.DriveC() / folder / "voice/kelo/10226a_a/12QAAS03.PCM", OldVoice));
@@ -339,7 +337,7 @@ TEST_F(Flow, TakesAValueOfAnyTypeUpToItsFirstZero) {
         prefix.WriteKey(c.line);
         prefix.AddFile("olvan.exe", OldExecutable);
         prefix.AddFile("Game/olvan.exe", OldExecutable);
-        EXPECT_EQ(RunProgram({IdOk}), 0) << c.what;
+        RunProgram({true});
         ExpectBoxes(c.boxes, c.what);
         for (const char *file : {"olvan.exe", "Game/olvan.exe"}) {
             const bool replaced = c.replaced && std::string(c.replaced) == file;

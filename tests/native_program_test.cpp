@@ -10,6 +10,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_prefix.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ std::string TerminalBox(const std::string &caption, const std::string &text,
            "-> " + answer + "\n\n";
 }
 
+const std::string Caption = Text("AppCaption");
 const std::string Confirmation =
-    "=== Olvan update ===\nOlvan.exeをバージョン1.04に\n書き換えてよろしいですか？\n[OK] "
-    "[Cancel]\n";
-const std::string Finished = TerminalBox("Olvan update", "データーの更新が終了しました。", "OK");
+    "=== " + Caption + " ===\n" + Text("ConfirmText") + "\n[OK] [Cancel]\n";
+const std::string Finished = TerminalBox(Caption, Text("FinishedText"), "OK");
 
 class NativeProgram : public ::testing::Test {
   protected:
@@ -89,8 +90,7 @@ TEST_F(NativeProgram, FindsThePrefixInHomeWhenNoneIsNamed) {
         RunProgram({OLVAN_UPDATE_PATH}, "\n",
                    {"-WINEPREFIX", "HOME=" + home.Path().string(), "-DISPLAY", "-WAYLAND_DISPLAY"});
     EXPECT_EQ(none.exitCode, 0);
-    EXPECT_EQ(none.out,
-              TerminalBox("Olvan update", "Ｏｌｖａｎがインストールされていません。", "OK"));
+    EXPECT_EQ(none.out, TerminalBox(Caption, Text("NotInstalledText"), "OK"));
 
     std::filesystem::create_directory_symlink(prefix.Root(), home.Path() / ".wine");
     const ProgramRun found =
@@ -106,12 +106,11 @@ TEST_F(NativeProgram, ReportsAPayloadThatIsNotStored) {
         std::string executable, voice;
     } cases[] = {
         {"no-exe-payload",
-         Confirmation + "-> OK\n\n" + TerminalBox("olvan.pck", "リソースが見つかりません", "OK"),
+         Confirmation + "-> OK\n\n" + TerminalBox("olvan.pck", Text("NoResourceText"), "OK"),
          OldExecutable, OldVoice},
         {"no-voice-payload",
-         Confirmation + "-> OK\n\n" +
-             TerminalBox("12QAAS03.pck", "リソースが見つかりません", "OK") +
-             TerminalBox("Olvan update", "10226a_aが書き込みできません。", "OK"),
+         Confirmation + "-> OK\n\n" + TerminalBox("12QAAS03.pck", Text("NoResourceText"), "OK") +
+             TerminalBox(Caption, Text("VoiceCannotWriteText"), "OK"),
          NewExecutable, OldVoice},
     };
     for (const auto &c : cases) {

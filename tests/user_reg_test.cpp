@@ -159,22 +159,25 @@ TEST(UserReg, FailsWithoutWritingWhereTheValueIsMissingOrTooLarge) {
     }
 }
 
-TEST(UserReg, FindsAKeyBySectionOrBySectionBelowIt) {
+TEST(UserReg, FindsTheValueOnlyInTheSectionOfItsOwnKey) {
+    const std::string value = "\"DataDir\"=\"x\"\n";
     const struct {
         std::string text;
-        bool has;
+        bool found;
     } cases[] = {
-        {InKey(""), true},
-        {Head + "[SOFTWARE\\\\brenmo\\\\OLVAN\\\\Saves] 1\n", true},
-        {Head + "[Software\\\\Brenmo\\\\Olvan2] 1\n", false},
-        {Head + "[Software\\\\Brenmo] 1\n", false},
-        {Head + "[Software\\\\Brenmo\\\\Olvan 1\n", false},
-        {"", false},
-        {Head + "[Other] 1\n\"Blob\"=hex:00,\\\n[Software\\\\Brenmo\\\\Olvan] 1\n", false},
-        {std::string("WINE REGISTRY Version 2\n[Software\\\\Brenmo\\\\Olv\0an] 1\n", 53), false},
+        {InKey(value), true},
+        {Head + "[SOFTWARE\\\\brenmo\\\\OLVAN] 1\n" + value, true},
+        {Head + "[Software\\\\Brenmo\\\\Olvan\\\\Saves] 1\n" + value, false},
+        {Head + "[Software\\\\Brenmo\\\\Olvan2] 1\n" + value, false},
+        {Head + "[Software\\\\Brenmo] 1\n" + value, false},
+        {Head + "[Software\\\\Brenmo\\\\Olvan 1\n" + value, false},
+        {value, false},
+        // A section line on which hex data go on is data, not a section.
+        {Head + "[Other] 1\n\"Blob\"=hex:00,\\\n[Software\\\\Brenmo\\\\Olvan] 1\n" + value, false},
+        {std::string("WINE REGISTRY Version 2\n[Software\\\\Brenmo\\\\Olv\0an] 1\n", 53) + value,
+         false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(RegistryHasKey(c.text.data(), c.text.size(), Key), c.has) << c.text;
+    for (const auto &c : cases) EXPECT_EQ(Query(c.text).code == RegistryOk, c.found) << c.text;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/posix/cp932.h"
 
+#include "platform/platform.h"
+
 namespace {
 
 #include "cp932_table.inc"
@@ -33,6 +35,11 @@ bool PutUtf8(uint32_t point, char *out, size_t room, size_t *at) {
 
 bool Cp932IsLeadByte(uint8_t byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The native program works in code page 932, as the game's Japanese Windows does.
+bool PlatformIsLeadByte(uint8_t byte) {
+    return Cp932IsLeadByte(byte);
 }
 
 int Cp932FromUtf16(uint16_t unit, uint8_t out[2]) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr uint32_t AttributeReadOnly = 0x01;
-constexpr uint32_t AttributeDirectory = 0x10;
-constexpr uint32_t AttributeArchive = 0x20;
-
 // A path that cannot be mapped counts as missing.
 bool Map(const char *path, char (&unixPath)[PATH_MAX]) {
     const char *prefix = WinePrefix();
@@ -29,12 +25,10 @@ bool ReadOnly(const struct stat &st) {
 
 } // namespace
 
-uint32_t PlatformPathAttributes(const char *path) {
+bool PlatformPathExists(const char *path) {
     char unixPath[PATH_MAX];
     struct stat st;
-    if (!Map(path, unixPath) || stat(unixPath, &st) != 0) return InvalidFileAttributes;
-    return (S_ISDIR(st.st_mode) ? AttributeDirectory : AttributeArchive) |
-           (ReadOnly(st) ? AttributeReadOnly : 0);
+    return Map(path, unixPath) && stat(unixPath, &st) == 0;
 }
 
 int32_t PlatformOpenForWriting(const char *path) {
@@ -63,14 +57,14 @@ void PlatformClose(int32_t file) {
     close(file);
 }
 
-int32_t PlatformSetFileTimes(const char *path, const FileTimes *times) {
+bool PlatformSetFileTimes(const char *path, const FileTimes *times) {
     char unixPath[PATH_MAX];
-    if (times->accessTime < 0 || times->modificationTime < 0 || !Map(path, unixPath)) return -1;
+    if (times->accessTime < 0 || times->modificationTime < 0 || !Map(path, unixPath)) return false;
     const struct timespec instants[2] = {{times->accessTime, 0}, {times->modificationTime, 0}};
-    return utimensat(AT_FDCWD, unixPath, instants, 0) == 0 ? 0 : -1;
+    return utimensat(AT_FDCWD, unixPath, instants, 0) == 0;
 }
 
-int32_t PlatformMakeFolder(const char *path) {
+bool PlatformMakeFolder(const char *path) {
     char unixPath[PATH_MAX];
-    return Map(path, unixPath) && mkdir(unixPath, 0777) == 0 ? 0 : -1;
+    return Map(path, unixPath) && mkdir(unixPath, 0777) == 0;
 }

@@ -1,6 +1,5 @@
 // The native program's message boxes: SDL's where a display can be had, else a text box on the
 // terminal.
-#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -18,10 +17,18 @@ bool DisplayNamed() {
     return false;
 }
 
+bool ShowBox(const char *text, const char *caption, bool asks) {
+    bool ok;
+    if (DisplayNamed() && ShowSdlBox(text, caption, asks, &ok)) return ok;
+    return ShowTerminalBox(text, caption, asks);
+}
+
 } // namespace
 
-int32_t PlatformMessageBox(const char *text, const char *caption, uint32_t style) {
-    int32_t answer;
-    if (DisplayNamed() && ShowSdlBox(text, caption, style, &answer)) return answer;
-    return ShowTerminalBox(text, caption, style);
+void PlatformTell(const char *text, const char *caption) {
+    ShowBox(text, caption, false);
+}
+
+bool PlatformAsk(const char *text, const char *caption) {
+    return ShowBox(text, caption, true);
 }

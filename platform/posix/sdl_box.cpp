@@ -4,12 +4,14 @@
 #include <dlfcn.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 
-#include "platform/platform.h"
 #include "platform/posix/cp932.h"
 
 namespace {
+
+constexpr int OkButton = 1, CancelButton = 2;
 
 char Text[1024];
 char Caption[512];
@@ -35,34 +37,33 @@ ShowMessageBoxCall LoadSdl() {
 
 } // namespace
 
-bool ShowSdlBox(const char *text, const char *caption, uint32_t style, int32_t *answer) {
+bool ShowSdlBox(const char *text, const char *caption, bool asks, bool *ok) {
     const ShowMessageBoxCall showMessageBox = LoadSdl();
     if (!showMessageBox || !Cp932ToUtf8(text, std::strlen(text), Text, sizeof Text, false) ||
         !Cp932ToUtf8(caption, std::strlen(caption), Caption, sizeof Caption, false))
         return false;
     // The buttons of a Japanese Windows: OK and キャンセル.
     const SDL_MessageBoxButtonData okOnly[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IdOk,
-         "OK"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+         OkButton, "OK"},
     };
     const SDL_MessageBoxButtonData okCancel[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IdOk, "OK"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IdCancel,
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, OkButton, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CancelButton,
          "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB"},
     };
-    const bool withCancel = (style & MbOkCancel) != 0;
     const SDL_MessageBoxData box = {
-        (style & MbIconQuestion) ? uint32_t(SDL_MESSAGEBOX_INFORMATION) : 0u,
+        asks ? uint32_t(SDL_MESSAGEBOX_INFORMATION) : 0u,
         nullptr,
         Caption,
         Text,
-        withCancel ? 2 : 1,
-        withCancel ? okCancel : okOnly,
+        asks ? 2 : 1,
+        asks ? okCancel : okOnly,
         nullptr,
     };
     int button = -1;
     if (showMessageBox(&box, &button) < 0) return false;
     // The close box chooses no button: it cancels where there is a Cancel.
-    *answer = button == IdOk || !withCancel ? IdOk : IdCancel;
+    *ok = button == OkButton || !asks;
     return true;
 }

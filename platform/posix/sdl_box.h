@@ -1,8 +1,6 @@
 // A message box drawn by SDL.
 #pragma once
 
-#include <cstdint>
-
-// Shows the box and sets *answer as the platform's message box answers; false when SDL cannot
-// show one.
-bool ShowSdlBox(const char *text, const char *caption, uint32_t style, int32_t *answer);
+// Shows the box, with OK and Cancel and a question mark where it asks, else with OK alone, and sets
+// *ok to whether OK was chosen (the close box cancels); false when SDL cannot show one.
+bool ShowSdlBox(const char *text, const char *caption, bool asks, bool *ok);

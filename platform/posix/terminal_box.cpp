@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
 #include "platform/posix/ascii_case.h"
 #include "platform/posix/cp932.h"
 
@@ -60,30 +59,29 @@ bool ReadAnswer() {
 
 } // namespace
 
-int32_t ShowTerminalBox(const char *text, const char *caption, uint32_t style) {
-    const bool withCancel = (style & MbOkCancel) != 0;
+bool ShowTerminalBox(const char *text, const char *caption, bool asks) {
     Put("=== ");
     PutConverted(caption);
     Put(" ===\n");
     PutConverted(text);
     Put("\n");
     for (;;) {
-        Put(withCancel ? "[OK] [Cancel]\n" : "[OK]\n");
+        Put(asks ? "[OK] [Cancel]\n" : "[OK]\n");
         if (!ReadAnswer()) {
             Put("-> closed\n\n");
-            return withCancel ? IdCancel : IdOk;
+            return !asks;
         }
         const bool ok = Answer[0] == 0 || SameIgnoringAsciiCase(Answer, "o") ||
                         SameIgnoringAsciiCase(Answer, "ok");
         const bool cancel =
             SameIgnoringAsciiCase(Answer, "c") || SameIgnoringAsciiCase(Answer, "cancel");
-        if (ok || !withCancel) {
+        if (ok || !asks) {
             Put("-> OK\n\n");
-            return IdOk;
+            return true;
         }
         if (cancel) {
             Put("-> Cancel\n\n");
-            return IdCancel;
+            return false;
         }
     }
 }

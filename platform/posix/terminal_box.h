@@ -13,6 +13,5 @@
 // ("-> closed"), which cancels. Any other line asks again.
 #pragma once
 
-#include <cstdint>
-
-int32_t ShowTerminalBox(const char *text, const char *caption, uint32_t style);
+// Shows the box, with OK and Cancel where it asks, else with OK alone; true when OK was chosen.
+bool ShowTerminalBox(const char *text, const char *caption, bool asks);

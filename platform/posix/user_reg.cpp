@@ -126,8 +126,6 @@ class NameMatch {
     void operator()(uint16_t unit) {
         if (!alike_) return;
         if (name_[at_] == 0) {
-            // Longer than the name: still a key below it if a backslash comes first.
-            below_ = below_ || (unit == '\\' && !extra_);
             extra_ = true;
             return;
         }
@@ -136,14 +134,12 @@ class NameMatch {
     }
 
     bool Same() const { return alike_ && name_[at_] == 0 && !extra_; }
-    bool SameOrBelow() const { return alike_ && name_[at_] == 0 && (!extra_ || below_); }
 
   private:
     const char *name_;
     size_t at_ = 0;
     bool alike_ = true;
     bool extra_ = false;
-    bool below_ = false;
 };
 
 // Where a value's data go: the bytes as RegQueryValueExA hands them out, counted, and written
@@ -295,26 +291,6 @@ template <typename Emit> const char *ParseValueName(const char *p, const char *e
 }
 
 } // namespace
-
-bool RegistryHasKey(const char *text, size_t size, const char *keyPath) {
-    bool found = false;
-    WalkRegistry(
-        text, size,
-        [&](const char *p, const char *end) {
-            NameMatch match(keyPath);
-            const bool wellFormed = ParseString(p, end, ']', [&](uint16_t unit) { match(unit); });
-            found = found || (wellFormed && match.SameOrBelow());
-            return wellFormed;
-        },
-        [](const char *p, const char *end, LineReader &lines) {
-            // Parsed only to pass over the lines on which hex data go on.
-            const char *data = ParseValueName(p, end, [](uint16_t) {});
-            Delivery nowhere(nullptr, 0);
-            uint32_t type;
-            if (data) ParseValueData(data, end, lines, nowhere, &type);
-        });
-    return found;
-}
 
 int32_t QueryRegistryValue(const char *text, size_t size, const char *keyPath,
                            const char *valueName, uint32_t *type, uint8_t *data,

@@ -14,9 +14,6 @@ constexpr int32_t RegistryOk = 0;
 constexpr int32_t RegistryNotFound = 2;   // ERROR_FILE_NOT_FOUND
 constexpr int32_t RegistryMoreData = 234; // ERROR_MORE_DATA
 
-// Whether the text holds the key at keyPath: a section of that key or of a key below it.
-bool RegistryHasKey(const char *text, size_t size, const char *keyPath);
-
 // Delivers the value valueName of the key at keyPath as RegQueryValueExA does on a code page 932
 // system: a string (types 1, 2 and 7) converted from UTF-16 to code page 932, anything else as its
 // raw bytes. On entry *size is the room in data. RegistryOk when the data fit: they stand in data,

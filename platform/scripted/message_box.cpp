@@ -1,29 +1,34 @@
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/scripted/scripted_box.h"
-#include <cstddef>
-#include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace {
 
 std::vector<RecordedBox> Shown;
-std::vector<int32_t> Answers;
+std::vector<bool> Answers;
+size_t Asked = 0;
 
 } // namespace
 
-void ScriptBoxes(std::vector<int32_t> answers) {
+void ScriptBoxes(std::vector<bool> answers) {
     Shown.clear();
     Answers = std::move(answers);
+    Asked = 0;
 }
 
 const std::vector<RecordedBox> &ShownBoxes() {
     return Shown;
 }
 
-int32_t PlatformMessageBox(const char *text, const char *caption, uint32_t style) {
-    const size_t index = Shown.size();
-    Shown.push_back({text, caption, style});
-    return index < Answers.size() ? Answers[index] : IdOk;
+void PlatformTell(const char *text, const char *caption) {
+    Shown.push_back({text, caption, false});
+}
+
+bool PlatformAsk(const char *text, const char *caption) {
+    Shown.push_back({text, caption, true});
+    const size_t index = Asked++;
+    return index < Answers.size() ? Answers[index] : true;
 }

@@ -4,16 +4,16 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cstdint>
+
 #include "platform/platform.h"
 
-static_assert(InvalidFileAttributes == INVALID_FILE_ATTRIBUTES,
-              "the seam's values are Windows' own");
 static_assert((_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY) == 0x8301 &&
                   (_S_IREAD | _S_IWRITE) == 0x180 && (_O_RDWR | _O_BINARY) == 0x8002,
               "the runtime's flags");
 
-uint32_t PlatformPathAttributes(const char *path) {
-    return GetFileAttributesA(path);
+bool PlatformPathExists(const char *path) {
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 int32_t PlatformOpenForWriting(const char *path) {
@@ -43,22 +43,22 @@ FILETIME ToFileTime(int32_t seconds) {
 
 } // namespace
 
-int32_t PlatformSetFileTimes(const char *path, const FileTimes *times) {
+bool PlatformSetFileTimes(const char *path, const FileTimes *times) {
     // As _utime does: open the file again for reading and writing, set the last-access and
     // last-write times and leave the creation time, close it; a negative time sets nothing. The
     // instant goes to SetFileTime as it is: no trip through local time, which would shift it by
     // an hour where the stamp and the run lie on two sides of a daylight-saving change.
-    if (times->accessTime < 0 || times->modificationTime < 0) return -1;
+    if (times->accessTime < 0 || times->modificationTime < 0) return false;
     const int file = _open(path, _O_RDWR | _O_BINARY);
-    if (file == -1) return -1;
+    if (file == -1) return false;
     const FILETIME access = ToFileTime(times->accessTime);
     const FILETIME write = ToFileTime(times->modificationTime);
     const BOOL set =
         SetFileTime(reinterpret_cast<HANDLE>(_get_osfhandle(file)), nullptr, &access, &write);
     _close(file);
-    return set ? 0 : -1;
+    return set != FALSE;
 }
 
-int32_t PlatformMakeFolder(const char *path) {
-    return _mkdir(path);
+bool PlatformMakeFolder(const char *path) {
+    return _mkdir(path) == 0;
 }

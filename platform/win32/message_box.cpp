@@ -2,10 +2,11 @@
 
 #include "platform/platform.h"
 
-static_assert(MbOk == MB_OK && MbOkCancel == MB_OKCANCEL && MbIconQuestion == MB_ICONQUESTION &&
-                  IdOk == IDOK && IdCancel == IDCANCEL,
-              "the seam's values are Windows' own");
+void PlatformTell(const char *text, const char *caption) {
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
 
-int32_t PlatformMessageBox(const char *text, const char *caption, uint32_t style) {
-    return MessageBoxA(nullptr, text, caption, style);
+// Cancel, Esc and the close box answer IDCANCEL; a box that cannot be shown answers 0.
+bool PlatformAsk(const char *text, const char *caption) {
+    return MessageBoxA(nullptr, text, caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }

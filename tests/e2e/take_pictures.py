@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Pictures of the confirmation and the completion box as the real image draws them under Wine,
-with a Japanese font, for the README.
+"""Pictures of the confirmation and the completion box as the real Windows program draws them under
+Wine, with a Japanese font, for the README: the 32-bit image where this host runs 32-bit code,
+else the 64-bit build, as in the tests.
 
-    take_pictures.py --win32 build/win32 --pack build/native/olvan-pack --work DIR --out docs
+    take_pictures.py --build build/native --out docs
 """
 
 import argparse
@@ -10,22 +11,22 @@ import subprocess
 import sys
 from pathlib import Path
 
-from run_wine import Prefix, missing_parts
+from harness import SetUpError, WinePrefix, missing_for_wine, wine_kind
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--win32", type=Path, required=True)
-    parser.add_argument("--pack", type=Path, required=True)
-    parser.add_argument("--work", type=Path, required=True)
+    parser.add_argument("--build", type=Path, required=True, help="the native build folder")
     parser.add_argument("--out", type=Path, required=True)
     args = parser.parse_args()
-    if missing_parts():
-        print("take_pictures: missing " + ", ".join(missing_parts()))
+    kind = wine_kind()
+    if missing_for_wine(kind):
+        print("take_pictures: missing " + ", ".join(missing_for_wine(kind)))
         return 1
+    print("take_pictures: " + kind.describe(args.build))
     args.out.mkdir(parents=True, exist_ok=True)
     names = {0: "confirmation.png", 1: "finished.png"}
-    prefix = Prefix(args.work.resolve(), args.win32.resolve(), args.pack.resolve())
+    prefix = WinePrefix(args.build.resolve() / "pictures", args.build.resolve(), kind)
 
     def picture(index, window):
         if index in names:
@@ -35,8 +36,11 @@ def main():
     try:
         prefix.start()
         prefix.install()
-        prefix.hand_over(prefix.root / "drive_c")
-        boxes, _ = prefix.run(prefix.win32 / "olvan-update.exe", [], [], on_box=picture)
+        prefix.hand_over(prefix.drive_c)
+        boxes, _ = prefix.run_image(prefix.windows / "olvan-update.exe", [], [], on_box=picture)
+    except SetUpError as error:
+        print(f"take_pictures: {error}")
+        return 1
     finally:
         prefix.stop()
     return 0 if len(boxes) == 2 else 1

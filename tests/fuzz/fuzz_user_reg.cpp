@@ -10,7 +10,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *text = reinterpret_cast<const char *>(data);
-    RegistryHasKey(text, size, "Software\\Brenmo\\Olvan");
     for (uint32_t room : {260u, 3u, 0u}) {
         const std::unique_ptr<uint8_t[]> buffer(new uint8_t[room + 1]);
         uint32_t type = 1, got = room;

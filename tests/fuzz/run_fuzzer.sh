@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a while, from its seeds in the repository, and says how many inputs it
-# ran. A finding fails it; a target that is not built is skipped (exit 77).
+# ran. A finding fails it; a target that is not built is skipped (exit 77), or fails where
+# OLVAN_REQUIRE_ALL_TESTS=1.
 #
 #   run_fuzzer.sh NAME SECONDS FUZZ_BUILD_DIR [CORPUS]
 set -euo pipefail
@@ -9,7 +10,8 @@ name=$1 seconds=$2 build=$(cd "$3" 2>/dev/null && pwd || echo "$3")
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus/${name#fuzz_}
 bin=$build/$name
 if [ ! -x "$bin" ]; then
-    echo "skipped: $bin is not built (scripts/test builds it with clang where clang is installed)"
+    echo "$bin is not built (the native build builds it where clang is installed)"
+    [ "${OLVAN_REQUIRE_ALL_TESTS:-}" = 1 ] && exit 1
     exit 77
 fi
 corpus=${4:+$(realpath -m "$4")}

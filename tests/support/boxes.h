@@ -2,43 +2,40 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 
-#include "platform/platform.h"
 #include "platform/scripted/scripted_box.h"
 #include "tests/support/cp932_text.h"
+#include "tests/support/texts.h"
 
 struct Box {
     std::string text; // UTF-8
     std::string caption;
-    uint32_t style = MbOk;
+    bool asks = false;
 };
 
-inline Box Boxed(const std::string &text, const std::string &caption = "Olvan update") {
-    return {text, caption};
+inline Box Told(const std::string &textName, const std::string &caption = Text("AppCaption")) {
+    return {Text(textName), caption};
 }
 
-inline const Box Confirmation = {"Olvan.exeをバージョン1.04に\n書き換えてよろしいですか？",
-                                 "Olvan update", MbOkCancel | MbIconQuestion};
-inline const Box NotInstalled = Boxed("Ｏｌｖａｎがインストールされていません。");
-inline const Box NotFound = Boxed("Olvan.exeが見つかりません。");
-inline const Box Finished = Boxed("データーの更新が終了しました。");
-inline const Box CannotWrite = Boxed("Olvan.exeに書き込みできません。");
-inline const Box DiskFull = Boxed("書き込みに失敗しました。\nディスク領域が不足しています。\nディス"
-                                  "クの空き領域を増やしてから、もう一度実行してください。");
-inline const Box VoiceCannotWrite = Boxed("10226a_aが書き込みできません。");
+inline const Box Confirmation = {Text("ConfirmText"), Text("AppCaption"), true};
+inline const Box NotInstalled = Told("NotInstalledText");
+inline const Box NotFound = Told("NotFoundText");
+inline const Box Finished = Told("FinishedText");
+inline const Box CannotWrite = Told("CannotWriteText");
+inline const Box DiskFull = Told("DiskFullText");
+inline const Box VoiceCannotWrite = Told("VoiceCannotWriteText");
 inline Box NoResource(const std::string &payload) {
-    return Boxed("リソースが見つかりません", payload);
+    return Told("NoResourceText", payload);
 }
 inline Box CannotOpen(const std::string &payload) {
-    return Boxed("ファイルがひらけません", payload);
+    return Told("CannotOpenText", payload);
 }
 inline Box TooLarge(const std::string &payload) {
-    return Boxed("ファイルがおおきすぎます", payload);
+    return Told("TooLargeText", payload);
 }
 
 inline void ExpectBoxes(const std::vector<Box> &expected, const std::string &what) {
@@ -47,6 +44,6 @@ inline void ExpectBoxes(const std::vector<Box> &expected, const std::string &wha
     for (size_t i = 0; i < shown.size(); i++) {
         EXPECT_EQ(shown[i].text, Cp932(expected[i].text)) << what << ", box " << i + 1;
         EXPECT_EQ(shown[i].caption, expected[i].caption) << what << ", box " << i + 1;
-        EXPECT_EQ(shown[i].style, expected[i].style) << what << ", box " << i + 1;
+        EXPECT_EQ(shown[i].asks, expected[i].asks) << what << ", box " << i + 1;
     }
 }

@@ -1,44 +1,35 @@
-#include "flow/messages.h"
+#include "flow/program.h"
+
 #include "flow/update.h"
 #include "payload/extract.h"
 #include "platform/platform.h"
+#include "texts/messages.h"
 
-const char AppCaption[] = "Olvan update";
-
-namespace {
-
-void Tell(const char *text) {
-    PlatformMessageBox(text, AppCaption, MbOk);
-}
-
-} // namespace
-
-extern "C" int PLATFORM_ENTRY WinMain(void *, void *, char *, int) {
+void RunOlvanUpdate() {
     ReadDataDir();
     if (DataDir[0] == 0) {
-        Tell(NotInstalledText);
-        return 0;
+        PlatformTell(NotInstalledText, AppCaption);
+        return;
     }
     if (!LocateTarget(TargetPath, DataDir)) {
-        Tell(NotFoundText);
-        return 0;
+        PlatformTell(NotFoundText, AppCaption);
+        return;
     }
-    if (PlatformMessageBox(ConfirmText, AppCaption, MbOkCancel | MbIconQuestion) != IdOk) return 0;
+    if (!PlatformAsk(ConfirmText, AppCaption)) return;
 
     switch (RunUpdate()) {
     case ExtractOk:
-        Tell(FinishedText);
+        PlatformTell(FinishedText, AppCaption);
         break;
     case ExtractOpenFailed:
         // After a failed voice file the executable has been replaced: saying that it cannot be
         // written would tell the player something false.
-        if (!ExecutableReplaced) Tell(CannotWriteText);
+        if (!ExecutableReplaced) PlatformTell(CannotWriteText, AppCaption);
         break;
     case ExtractShortWrite:
-        Tell(DiskFullText);
+        PlatformTell(DiskFullText, AppCaption);
         break;
     case ExtractNoPayload:
         break; // ExtractPayload has said so
     }
-    return 0;
 }

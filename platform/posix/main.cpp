@@ -1,0 +1,7 @@
+// The native program's entry.
+#include "flow/program.h"
+
+int main() {
+    RunOlvanUpdate();
+    return 0;
+}

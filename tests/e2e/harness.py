@@ -1,0 +1,501 @@
+"""The test bed of the end-to-end tests: a prefix with the game in it, for the native program
+(NativePrefix: a plain prefix, no Wine) or for the Windows program under Wine (WinePrefix: one
+booted prefix under Xvfb for the whole run), and the one way both run a case of cases.py and
+check it.
+
+Every set-up step checks how it ended and stops with a SetUpError that names the step and its log.
+"""
+
+import dataclasses
+import os
+import re
+import shutil
+import subprocess
+import time
+from pathlib import Path
+from typing import Callable, Dict, List, Optional
+
+from user_reg import Value, sz, write_user_reg
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+
+# What Wine keeps on drive C: of its own, which a case neither makes nor checks.
+WINE_OWN = {"windows", "users", "Program Files", "Program Files (x86)", "ProgramData"}
+
+SKIPPED = 77
+
+# What a case installs: the files of the game before the update.
+OLD_EXECUTABLE = b"the executable at version 1.03"
+OLD_VOICE = b"the voice before"
+
+
+class SetUpError(Exception):
+    """A step of the test bed's set-up failed: the message names the step and its log."""
+
+
+def load_texts() -> Dict[str, str]:
+    """The program's texts as the tests expect them, in UTF-8 (tests/support/texts.tsv, which a
+    C++ test checks against the program's own table)."""
+    texts = {}
+    for line in (REPOSITORY / "tests/support/texts.tsv").read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            name, text = line.split("\t", 1)
+            texts[name] = text.replace("\\n", "\n")
+    return texts
+
+
+TEXTS = load_texts()
+
+
+def require_all() -> bool:
+    """Whether a test that lacks what it needs must fail rather than skip (scripts/test sets it
+    where it could install everything)."""
+    return os.environ.get("OLVAN_REQUIRE_ALL_TESTS") == "1"
+
+
+def step(what: str, command: List[str], log: Path, **kwargs):
+    """Runs one set-up step, its output appended to log; a failure stops with what and the log."""
+    with open(log, "ab") as out:
+        out.write(f"\n$ {' '.join(map(str, command))}\n".encode())
+        out.flush()
+        try:
+            result = subprocess.run(command, stdout=out, stderr=out, stdin=subprocess.DEVNULL, **kwargs)
+        except OSError as error:
+            raise SetUpError(f"{what}: {error}") from None
+    if result.returncode != 0:
+        raise SetUpError(f"{what} failed (exit code {result.returncode}); see {log}")
+
+
+class GamePrefix:
+    """A Wine prefix in which a case installs the game: its folder root, its drive C: drive_c, its
+    scratch folder work, and the expanded payloads that the program must write."""
+    root: Path
+    drive_c: Path
+    work: Path
+
+    def __init__(self, work: Path, build: Path):
+        self.work = work
+        self.build = build
+        self.root = work / "prefix"
+        self.drive_c = self.root / "drive_c"
+        self.mounts: List[Path] = []
+        self.expected: Dict[str, bytes] = {}  # record name -> its expanded bytes
+
+    def set_value(self, value: Optional[Value]):
+        """DataDir of HKCU\\Software\\Brenmo\\Olvan; None removes the key."""
+        raise NotImplementedError
+
+    def hand_over(self, path: Path):
+        """Makes what the harness wrote belong to the user that runs the program."""
+
+    def expand_records(self):
+        """What the program must write: its two records, expanded by olvan-pack."""
+        for record in ("OLVAN.PCK", "12QAAS03.PCK"):
+            out = self.work / (record + ".expanded")
+            step(f"expanding {record}", [str(self.build / "olvan-pack"), "expand",
+                                         str(self.build / "resources" / record), str(out)], self.work / "setup.log")
+            self.expected[record] = out.read_bytes()
+
+    def fresh_drive(self):
+        """Drive C: as a new prefix has it, and drive D: gone."""
+        for entry in self.drive_c.iterdir():
+            if entry.name not in WINE_OWN:
+                subprocess.run(["chmod", "-R", "u+w", str(entry)], check=False)
+                shutil.rmtree(entry) if entry.is_dir() and not entry.is_symlink() else entry.unlink()
+        link = self.root / "dosdevices" / "d:"
+        if link.is_symlink():
+            link.unlink()
+
+    def small_disk(self, size: str) -> Optional[Path]:
+        """A real tmpfs of that size as drive D:, or None where it cannot be mounted."""
+        disk = self.work / f"disk-{len(self.mounts)}"
+        disk.mkdir()
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", str(disk)],
+                          capture_output=True).returncode != 0:
+            return None
+        self.mounts.append(disk)
+        link = self.root / "dosdevices" / "d:"
+        if link.is_symlink():
+            link.unlink()
+        link.symlink_to(disk)
+        return disk
+
+    def small_disk_path(self) -> Path:
+        return Path(os.readlink(self.root / "dosdevices" / "d:"))
+
+    def unmount(self):
+        for mount in self.mounts:
+            subprocess.run(["umount", "-l", str(mount)], capture_output=True)
+
+    def install(self, folder="GAMES/OLVAN", voice=True, data_dir=r"C:\Games\Olvan") -> Path:
+        """The game as its installer leaves it, folders spelled in capitals."""
+        self.set_value(sz(data_dir))
+        game = self.drive_c / folder
+        (game / "VOICE/KELO").mkdir(parents=True, exist_ok=True)
+        (game / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+        if voice:
+            (game / "VOICE/KELO/10226A_A").mkdir()
+            (game / "VOICE/KELO/10226A_A/12QAAS03.PCM").write_bytes(OLD_VOICE)
+        return game
+
+    def run(self, case) -> (list, int):
+        """Runs the program on the case: its boxes, each as (caption, buttons, text, answer), and its
+        exit code."""
+        raise NotImplementedError
+
+
+def files_below(*roots: Path) -> set:
+    """Every file and folder below the roots, but Wine's own."""
+    found = set()
+    for root in roots:
+        if not root.exists():
+            continue
+        for entry in root.iterdir():
+            if entry.name in WINE_OWN:
+                continue
+            found.add(entry)
+            if entry.is_dir() and not entry.is_symlink():
+                found |= set(entry.rglob("*"))
+    return found
+
+
+def run_case(prefix: GamePrefix, case) -> List[str]:
+    """Sets the case up, runs the program, and returns what went wrong: the exit code (always 0),
+    the boxes (text, caption, buttons and answer, in order), a file that appeared or went away, and
+    the case's own check."""
+    prefix.fresh_drive()
+    case.setup(prefix)
+    prefix.hand_over(prefix.drive_c)
+    for disk in prefix.mounts:
+        prefix.hand_over(disk)
+    roots = [prefix.drive_c] + ([prefix.small_disk_path()] if case.needs_mount else [])
+    before = files_below(*roots)
+    shown, exit_code = prefix.run(case)
+    problems = []
+    if exit_code != 0:
+        problems.append(f"exit code {exit_code}")
+    want = [(b.caption, b.buttons, b.text, b.answer) for b in case.boxes]
+    if shown != want:
+        problems.append("boxes:\n  shown    " + "\n           ".join(map(repr, shown)) +
+                        "\n  expected " + "\n           ".join(map(repr, want)))
+    after = files_below(*roots)
+    if before != after:
+        made = sorted(str(p) for p in after - before)
+        lost = sorted(str(p) for p in before - after)
+        problems.append(f"files made: {made}, files gone: {lost}")
+    return problems + case.check(prefix)
+
+
+# -- the native program -----------------------------------------------------------------------------
+
+class NativePrefix(GamePrefix):
+    """A plain prefix, dosdevices/c: and a user.reg, for the native program: no Wine, no display.
+    Its boxes are read from its terminal output, its answers go to its standard input (Return as an
+    empty line, Escape and the Cancel button as "c", the close box as the end of input)."""
+
+    ANSWERS = {"Return": "\n", "Escape": "c\n", "Tab Return": "cancel\n"}
+
+    def start(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        (self.root / "dosdevices").mkdir(parents=True)
+        self.drive_c.mkdir()
+        (self.root / "dosdevices/c:").symlink_to("../drive_c")
+        self.expand_records()
+
+    def set_value(self, value: Optional[Value]):
+        write_user_reg(self.root, value)
+
+    def run(self, case):
+        program = self.build / (f"variants/olvan-update-{case.variant}" if case.variant else "olvan-update")
+        answers = ""
+        for key in case.keys:
+            if key == "alt+F4":
+                break
+            answers += self.ANSWERS[key]
+        else:
+            answers += "\n" * 8
+        env = dict(os.environ, WINEPREFIX=str(self.root))
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        run = subprocess.run([str(program), *case.args], input=answers.encode(), capture_output=True, env=env,
+                             cwd=self.drive_c, timeout=60)
+        return parse_terminal_boxes(run.stdout.decode()), run.returncode
+
+
+TERMINAL_BUTTONS = {"[OK]": "OK", "[OK] [Cancel]": "OK Cancel"}
+
+
+def parse_terminal_boxes(out: str) -> list:
+    """The terminal boxes in order, as (caption, buttons, text, answer)."""
+    boxes, lines, i = [], out.split("\n"), 0
+    while i < len(lines):
+        m = re.fullmatch(r"=== (.*) ===", lines[i])
+        i += 1
+        if not m:
+            continue
+        text = []
+        while i < len(lines) and lines[i] not in TERMINAL_BUTTONS:
+            text.append(lines[i])
+            i += 1
+        buttons = TERMINAL_BUTTONS.get(lines[i], "?") if i < len(lines) else "?"
+        while i < len(lines) and lines[i] in TERMINAL_BUTTONS:  # asked again
+            i += 1
+        taken = lines[i][3:] if i < len(lines) and lines[i].startswith("-> ") else "?"
+        # The close box cancels a box that asks, and is OK on one that tells.
+        answer = {"closed": "Cancel" if buttons == "OK Cancel" else "OK"}.get(taken, taken)
+        boxes.append((m.group(1), buttons, "\n".join(text), answer))
+    return boxes
+
+
+# -- the Windows program under Wine -----------------------------------------------------------------
+
+@dataclasses.dataclass
+class WineKind:
+    """Which build of the Windows program runs under which of Wine's loaders, and why."""
+    name: str  # win32 or win64
+    loader: str
+    why: str
+
+    def describe(self, build: Path) -> str:
+        bits = "32-bit" if self.name == "win32" else "64-bit"
+        return (f"under Wine: {build / self.name / 'olvan-update.exe'} ({bits}), with Wine's {bits} "
+                f"loader {self.loader}, since {self.why}")
+
+
+def runs_32bit_code() -> bool:
+    return subprocess.run([str(REPOSITORY / "scripts/runs-32bit-code")], capture_output=True).returncode == 0
+
+
+def wine_kind() -> WineKind:
+    """The 32-bit image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build
+    under Wine's 64-bit loader; OLVAN_WINE=win64 takes the 64-bit way on any host."""
+    wine64 = "/usr/lib/wine/wine64"
+    if os.environ.get("OLVAN_WINE") == "win64":
+        return WineKind("win64", wine64, "OLVAN_WINE=win64 asks for the 64-bit way")
+    if not runs_32bit_code():
+        return WineKind("win64", wine64, "this host runs no 32-bit code")
+    return WineKind("win32", "wine", "this host runs 32-bit code (OLVAN_WINE=win64 tries the 64-bit way)")
+
+
+def missing_for_wine(kind: WineKind) -> List[str]:
+    """What the tests under Wine need and this machine lacks."""
+    missing = [tool for tool in ("wineserver", "Xvfb", "xdotool", "xwininfo", "setpriv") if not shutil.which(tool)]
+    if not shutil.which(kind.loader):
+        missing.append(kind.loader)
+    if kind.name == "win32" and subprocess.run(["dpkg-query", "-W", "wine32:i386"],
+                                               capture_output=True).returncode != 0:
+        missing.append("wine32:i386")
+    if "ja_jp.utf8" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower():
+        missing.append("the ja_JP.UTF-8 locale")
+    return missing
+
+
+class WinePrefix(GamePrefix):
+    """One Wine prefix for the whole run, under Xvfb, with the game installed afresh per case. The
+    boxes are read from Wine's traces: the relay trace of MessageBoxA gives the owner, caption,
+    style and answer; the msgbox trace gives the text as the box shows it, in Unicode, which
+    proves the code page 932 conversion. Each box is answered with the keys a player would press."""
+
+    def __init__(self, work: Path, build: Path, kind: WineKind):
+        super().__init__(work, build)
+        self.kind = kind
+        self.windows = build / kind.name
+        self.wine = [kind.loader]
+        self.display = None
+        self.xvfb = None
+        self.env = dict(os.environ)
+        self.runs = 0
+        self.log = work / "setup.log"
+        # Run as root, Wine writes even to a read-only file. A player is no root, and neither is
+        # Wine here: the prefix belongs to nobody, and Wine runs as nobody.
+        self.player = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] \
+            if os.geteuid() == 0 else []
+
+    def start(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        self.root.mkdir(parents=True)
+        (self.work / "home").mkdir()
+        for number in range(90, 140):
+            if not Path(f"/tmp/.X{number}-lock").exists():
+                self.display = f":{number}"
+                break
+        else:
+            raise SetUpError("starting Xvfb: no free display number from :90 to :139")
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=open(self.work / "xvfb.log", "wb"))
+        self.env.update(HOME=str(self.work / "home"), WINEPREFIX=str(self.root), WINEARCH=self.kind.name,
+                        LC_ALL="ja_JP.UTF-8", LANG="ja_JP.UTF-8", DISPLAY=self.display, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree=;mshtml=")
+        if self.kind.name == "win64":
+            self.env["WINELOADER"] = self.kind.loader
+        self.env.pop("WAYLAND_DISPLAY", None)
+        for _ in range(100):
+            if self.xvfb.poll() is not None:
+                raise SetUpError(f"starting Xvfb on {self.display} failed; see {self.work / 'xvfb.log'}")
+            if subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        else:
+            raise SetUpError(f"starting Xvfb: {self.display} did not answer within 10 s")
+        self.hand_over(self.work)
+        started = time.time()
+        step("booting the prefix (wineboot -i)", self.player + self.wine + ["wineboot", "-i"], self.log, env=self.env)
+        # Wine's own programs keep running after wineboot and would hold a captured pipe open.
+        step("waiting for wineserver", self.player + ["wineserver", "-w"], self.log, env=self.env)
+        if not (self.root / "dosdevices/c:").exists():
+            raise SetUpError(f"booting the prefix made no drive C: in {self.root}; see {self.log}")
+        self.reg("tracing MessageBoxA (a registry value of Wine's)", "add", r"HKCU\Software\Wine\Debug", "/v",
+                 "RelayInclude", "/t", "REG_SZ", "/d", "user32.MessageBoxA", "/f")
+        print(f"prefix ready in {time.time() - started:.1f} s", flush=True)
+        self.expand_records()
+
+    def stop(self):
+        self.unmount()
+        subprocess.run(self.player + ["wineserver", "-k"], env=self.env, capture_output=True)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+
+    def reg(self, what, *args):
+        step(what, self.player + self.wine + ["reg", *args], self.log, env=self.env)
+
+    def hand_over(self, path: Path):
+        if self.player:
+            subprocess.run(["chown", "-R", "-h", "65534:65534", str(path)], check=True)
+
+    def set_value(self, value: Optional[Value]):
+        """Through a registry file that reg.exe imports, in UTF-16: it takes values of any size."""
+        lines = ["Windows Registry Editor Version 5.00", "", r"[-HKEY_CURRENT_USER\Software\Brenmo]", ""]
+        if value is not None:
+            if value.kind == "REG_SZ":
+                data = '"' + value.data.replace("\\", "\\\\").replace('"', '\\"') + '"'
+            elif value.kind == "REG_DWORD":
+                data = f"dword:{value.data:08x}"
+            else:
+                raw = value.data if value.kind == "REG_BINARY" else (value.data + "\0").encode("utf-16-le")
+                data = ("hex:" if value.kind == "REG_BINARY" else "hex(2):") + ",".join(f"{b:02x}" for b in raw)
+            lines += [r"[HKEY_CURRENT_USER\Software\Brenmo\Olvan]", f'"DataDir"={data}', ""]
+        file = self.work / "value.reg"
+        file.write_bytes(b"\xff\xfe" + "\r\n".join(lines).encode("utf-16-le"))
+        self.hand_over(file)
+        self.reg("importing the registry value", "import", "Z:" + str(file).replace("/", "\\"))
+
+    def run(self, case, on_box: Optional[Callable[[int, str], None]] = None):
+        program = self.windows / (f"variants/olvan-update-{case.variant}.exe" if case.variant else "olvan-update.exe")
+        boxes, exit_code = self.run_image(program, case.args, case.keys, case.hold, on_box)
+        if any(owner != 0 for owner, *_ in boxes):
+            return [("a box with an owner window",)], exit_code
+        return [(caption, STYLE_BUTTONS.get(style, hex(style)), text, ANSWERS.get(answer, answer))
+                for _, caption, style, text, answer in boxes], exit_code
+
+    def run_image(self, program: Path, args: List[str], keys: List[str], hold: Optional[str] = None,
+                  on_box: Optional[Callable[[int, str], None]] = None):
+        """Runs the image, pressing keys[i] (Return where none) on the i-th box, after on_box(i, its
+        window) where given; returns the boxes, each as (owner, caption, style, text, answer), and
+        the exit code."""
+        holder = None
+        if hold:
+            release = self.drive_c / "windows/temp/release"
+            release.unlink(missing_ok=True)
+            holder = subprocess.Popen(self.player + self.wine + [str(self.windows / "hold_open.exe"), hold,
+                                                                 r"C:\windows\temp\release"],
+                                      env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                      stdin=subprocess.DEVNULL)
+            if holder.stdout.readline().strip() != b"held":
+                raise SetUpError("holding " + hold + " open with hold_open.exe failed")
+        self.runs += 1
+        trace_path = self.work / f"trace-{self.runs}.txt"
+        env = dict(self.env, WINEDEBUG="trace+msgbox,+relay")
+        with open(trace_path, "wb") as trace:
+            # From drive C:, which becomes the current drive.
+            process = subprocess.Popen(self.player + self.wine + [str(program), *args], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=trace, stdin=subprocess.DEVNULL,
+                                       cwd=self.drive_c)
+            answered, sent_at, deadline = 0, 0.0, time.time() + 60
+            while process.poll() is None and time.time() < deadline:
+                text = trace_path.read_bytes().decode("utf-8", "replace")
+                calls, returns = text.count("Call user32.MessageBoxA("), text.count("Ret  user32.MessageBoxA(")
+                if calls > returns and (answered == calls - 1 or time.time() - sent_at > 3):
+                    # The box is up: find its window by its caption and press the key.
+                    caption = CALL.findall(text)[-1][1]
+                    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                              "^" + re.escape(decode_a(caption)) + "$"],
+                                             env=self.env, capture_output=True, text=True).stdout.split()
+                    if windows:
+                        time.sleep(0.2)
+                        if on_box and answered < calls:
+                            on_box(calls - 1, windows[-1])
+                        key = keys[calls - 1] if calls - 1 < len(keys) else "Return"
+                        subprocess.run(["xdotool", "key", "--window", windows[-1], *key.split()], env=self.env,
+                                       stderr=subprocess.DEVNULL)
+                        answered, sent_at = calls, time.time()
+                time.sleep(0.1)
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        if holder:
+            (self.drive_c / "windows/temp/release").write_bytes(b"")
+            holder.wait(timeout=30)
+        return parse_wine_boxes(trace_path.read_bytes().decode("utf-8", "replace")), process.returncode
+
+
+STYLE_BUTTONS = {0x00: "OK", 0x21: "OK Cancel"}  # MB_OK; MB_OKCANCEL | MB_ICONQUESTION
+ANSWERS = {1: "OK", 2: "Cancel"}  # IDOK, IDCANCEL
+
+# Wine cuts a long string of the relay trace short and marks it with "...". The pointers are 8 or
+# 16 hex digits long, as the image is 32-bit or 64-bit.
+CALL = re.compile(r'Call user32\.MessageBoxA\(([0-9a-f]+),[0-9a-f]+ (?:"(?:[^"\\]|\\.)*"(?:\.\.\.)?|[0-9a-f]+),'
+                  r'[0-9a-f]+ "((?:[^"\\]|\\.)*)",([0-9a-f]+)\)')
+INIT = re.compile(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+RET = re.compile(r"Ret  user32\.MessageBoxA\(\) retval=([0-9a-f]+)")
+
+
+def decode_a(s: str) -> str:
+    """A string of the relay trace: ASCII, with C escapes and \\x escapes of bytes (code page 932)."""
+    out = bytearray()
+    i = 0
+    while i < len(s):
+        if s[i] == "\\" and i + 1 < len(s):
+            c = s[i + 1]
+            if c == "x":
+                out.append(int(s[i + 2:i + 4], 16))
+                i += 4
+                continue
+            out += {"n": b"\n", "r": b"\r", "t": b"\t"}.get(c, c.encode())
+            i += 2
+            continue
+        out += s[i].encode()
+        i += 1
+    return out.decode("cp932")
+
+
+def decode_w(s: str) -> str:
+    """A string of the msgbox trace: Unicode, with \\XXXX escapes of UTF-16 units."""
+    out, i = [], 0
+    while i < len(s):
+        if s[i] == "\\" and i + 1 < len(s):
+            c = s[i + 1]
+            if c in "nrt\\\"":
+                out.append({"n": "\n", "r": "\r", "t": "\t"}.get(c, c))
+                i += 2
+            else:
+                out.append(chr(int(s[i + 1:i + 5], 16)))
+                i += 5
+            continue
+        out.append(s[i])
+        i += 1
+    return "".join(out)
+
+
+def parse_wine_boxes(trace: str) -> list:
+    """The boxes in the order they came: owner, caption, style, text, answer."""
+    boxes, current = [], None
+    for line in trace.splitlines():
+        if (m := CALL.search(line)):
+            current = [int(m.group(1), 16), decode_a(m.group(2)), int(m.group(3), 16), None, None]
+            boxes.append(current)
+        elif (m := INIT.search(line)) and current is not None and current[3] is None:
+            current[3] = decode_w(m.group(1))
+        elif (m := RET.search(line)) and current is not None:
+            current[4] = int(m.group(1), 16)
+    return [tuple(b) for b in boxes]

@@ -1,0 +1,87 @@
+"""The table of cases.py with the Windows program under Wine, as a player meets it: the 32-bit
+image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build under Wine's 64-bit
+loader (the report's header says which, and why). Besides, the native program's SDL boxes under
+the same display."""
+
+import os
+import re
+import subprocess
+import time
+
+import pytest
+
+from cases import CASES
+from harness import (OLD_EXECUTABLE, SetUpError, WinePrefix, missing_for_wine, require_all, run_case,
+                     wine_kind)
+from user_reg import sz, write_user_reg
+
+
+@pytest.fixture(scope="module")
+def wine(build):
+    kind = wine_kind()
+    missing = missing_for_wine(kind)
+    if not (build / kind.name / "olvan-update.exe").is_file():
+        missing.append(f"the {kind.name} image ({build / kind.name / 'olvan-update.exe'})")
+    if missing:
+        message = "the tests under Wine need " + ", ".join(missing)
+        if require_all():
+            pytest.fail(message, pytrace=False)
+        pytest.skip(message + " (scripts/test installs them when it runs as root)")
+    prefix = WinePrefix(build / "e2e-wine", build, kind)
+    try:
+        prefix.start()
+    except SetUpError as error:
+        prefix.stop()
+        pytest.fail(str(error), pytrace=False)
+    yield prefix
+    prefix.stop()
+
+
+@pytest.mark.parametrize("case", CASES, ids=lambda c: c.id)
+def test_case(wine, case):
+    if case.needs_mount and os.geteuid() != 0:
+        pytest.skip("mounting a small tmpfs needs root")
+    problems = run_case(wine, case)
+    assert not problems, "\n".join(problems)
+
+
+def test_native_program_draws_sdl_boxes(wine, build):
+    """With a display, the native program's boxes are SDL's, answered like Wine's."""
+    root = wine.work / "native"
+    game = root / "drive_c/Games/Olvan"
+    game.mkdir(parents=True)
+    (root / "dosdevices").mkdir()
+    (root / "dosdevices/c:").symlink_to("../drive_c")
+    write_user_reg(root, sz(r"C:\Games\Olvan"))
+    problems = []
+    for keys, expected in ((["Escape"], OLD_EXECUTABLE), (["Return", "Return"], wine.expected["OLVAN.PCK"])):
+        (game / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+        env = dict(wine.env, WINEPREFIX=str(root))
+        process = subprocess.Popen([str(build / "olvan-update")], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE)
+        for key in keys:
+            windows = []
+            for _ in range(100):
+                # SDL names its box in UTF8_STRING, which xdotool's search does not read.
+                tree = subprocess.run(["xwininfo", "-root", "-tree"], env=wine.env, capture_output=True,
+                                      text=True).stdout
+                windows = re.findall(r'^\s*(0x[0-9a-f]+) "Olvan update"', tree, re.M)
+                if windows:
+                    break
+                time.sleep(0.1)
+            if not windows:
+                problems.append(f"{keys}: no SDL box came")
+                break
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "key", "--window", windows[-1], key], env=wine.env, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+        try:
+            out, _ = process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            out, _ = process.communicate()
+        if process.returncode != 0 or out:
+            problems.append(f"{keys}: exit code {process.returncode}, printed {out[:60]!r}")
+        if (game / "OLVAN.EXE").read_bytes() != expected:
+            problems.append(f"after {keys}: the executable is not as expected")
+    assert not problems, "\n".join(problems)
