@@ -1,5 +1,9 @@
 #include "payload/extract.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "payload/expand.h"
 #include "payload/record.h"
 #include "platform/platform.h"
@@ -23,6 +27,26 @@ bool LoadPayload(const char *payloadName, PayloadRecord *record, int32_t *expand
     return fault == ExpandClean;
 }
 
+// The new file is written beside the installed one under the installed file's name with its
+// last character turned into a tilde ("olvan.ex~", "12QAAS03.pc~"): a name that no file of the
+// game has, and no longer than the installed file's, so that it fits wherever that one does.
+char NewPath[260];
+
+bool ComposeNewPath(const char *targetPath) {
+    size_t last = 0, length = 0;
+    while (targetPath[length]) {
+        last = length;
+        length += PlatformIsLeadByte(uint8_t(targetPath[length])) && targetPath[length + 1] ? 2 : 1;
+    }
+    if (length == 0 || length >= sizeof NewPath || targetPath[last] == '\\' ||
+        targetPath[last] == '/')
+        return false;
+    std::memcpy(NewPath, targetPath, last);
+    NewPath[last] = '~';
+    NewPath[last + 1] = 0;
+    return true;
+}
+
 } // namespace
 
 ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
@@ -33,21 +57,39 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
         return ExtractNoPayload;
     }
 
-    const int32_t file = PlatformOpenForWriting(targetPath);
+    // The installed file stays as it is until the new one stands whole beside it: a full disk, a
+    // failed write or a power cut never leaves the game without its file. Where Windows would
+    // refuse to write the installed file, nothing is written at all.
+    if (!PlatformMayReplace(targetPath) || !ComposeNewPath(targetPath)) {
+        PlatformTell(CannotOpenText, payloadName);
+        return ExtractOpenFailed;
+    }
+    const int32_t file = PlatformCreateFile(NewPath);
     if (file < 0) {
         PlatformTell(CannotOpenText, payloadName);
         return ExtractOpenFailed;
     }
     if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded) {
-        // The box comes while the file is still open; the part written stays as it is.
+        // The box comes while the file is still open.
         PlatformTell(TooLargeText, payloadName);
-        PlatformClose(file);
+        PlatformCloseFile(file);
+        PlatformRemoveFile(NewPath);
         return ExtractShortWrite;
     }
-    PlatformClose(file);
+    if (!PlatformCloseFile(file)) {
+        // What was written may not all be on the disk: a full disk can tell so only now.
+        PlatformTell(TooLargeText, payloadName);
+        PlatformRemoveFile(NewPath);
+        return ExtractShortWrite;
+    }
 
     StampTimes.accessTime = record.timeStamp;
     StampTimes.modificationTime = record.timeStamp;
-    PlatformSetFileTimes(targetPath, &StampTimes);
+    PlatformSetFileTimes(NewPath, &StampTimes);
+    if (!PlatformReplaceFile(NewPath, targetPath)) {
+        PlatformRemoveFile(NewPath);
+        PlatformTell(CannotOpenText, payloadName);
+        return ExtractOpenFailed;
+    }
     return ExtractOk;
 }

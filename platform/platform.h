@@ -29,17 +29,23 @@ bool PlatformReadUserValue(const char *keyPath, const char *name, char *data, ui
 // Whether anything, a file or a folder, is at path; false also where nothing can be asked there.
 bool PlatformPathExists(const char *path);
 
-// Opens a file for writing only, without any line-end translation: creates it where it is missing,
-// readable and writable by its owner, and truncates it to length 0 where it exists. Returns -1
-// where it cannot be opened for writing (a folder, a read-only, hidden or system file, one held by
-// another program, a missing folder on the way); nothing is truncated then.
-int32_t PlatformOpenForWriting(const char *path);
+// Whether the file at path may be written over, as Windows lets a program write a file: true where
+// nothing is there, or where a plain file is there that is not read-only, hidden or system and
+// that this program could open for writing now (no program holds it without sharing it, as
+// Windows holds the image of a running program). Nothing is changed.
+bool PlatformMayReplace(const char *path);
+
+// Creates the file at path, or truncates the one there, for writing only, without any line-end
+// translation, readable and writable by its owner. Returns -1 where it cannot.
+int32_t PlatformCreateFile(const char *path);
 
 // One write of size bytes; returns how many it stored, or -1. A size of 0 writes nothing and
 // returns 0.
 int32_t PlatformWrite(int32_t file, const void *data, uint32_t size);
 
-void PlatformClose(int32_t file);
+// Makes what was written to the file durable and closes it: false where either fails, and the
+// file may then not hold everything that was written.
+bool PlatformCloseFile(int32_t file);
 
 // Seconds since 1970-01-01 00:00:00 UTC.
 struct FileTimes {
@@ -50,6 +56,15 @@ struct FileTimes {
 // Sets a file's last-access and last-write times, found again by its path, to those instants; the
 // creation time stays. A negative time sets nothing. False where nothing was set.
 bool PlatformSetFileTimes(const char *path, const FileTimes *times);
+
+// Moves the file at from over the file at to in one step: afterwards to holds from's contents and
+// times, under the name that its folder holds for it (letter case included) where it was there
+// already, keeping its creation time where the platform keeps one; or, where the move fails, both
+// are as they were.
+bool PlatformReplaceFile(const char *from, const char *to);
+
+// Removes the file at path.
+void PlatformRemoveFile(const char *path);
 
 // Makes that one folder, not its parents; false when it exists already or its parent is missing.
 bool PlatformMakeFolder(const char *path);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -54,11 +55,14 @@ TEST_F(Extraction, CreatesAMissingTargetWithExactlyThePayload) {
         << "no line-end translation";
 }
 
-TEST_F(Extraction, TruncatesALongerTargetThatKeepsItsStoredName) {
-    prefix.AddFile("Game/OLVAN.EXE", std::string(2000000, 'x'));
+TEST_F(Extraction, ReplacesALongerTargetThatKeepsItsStoredNameAndPermissions) {
+    const fs::path stored = prefix.AddFile("Game/OLVAN.EXE", std::string(2000000, 'x'));
+    fs::permissions(stored, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // What an interrupted run may have left: it is written over.
+    prefix.AddFile("Game/olvan.ex~", "half a new executable");
     EXPECT_EQ(ExtractPayload("C:\\Game\\olvan.exe", "OLVAN.Pck"), ExtractOk);
-    EXPECT_TRUE(
-        Holds(prefix.DriveC() / "Game" / "OLVAN.EXE", ExpandedRecord(ExecutableRecordPath())));
+    EXPECT_TRUE(Holds(stored, ExpandedRecord(ExecutableRecordPath())));
+    EXPECT_EQ(StatOf(stored).st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(fs::directory_iterator(prefix.DriveC() / "Game"), {}), 1)
         << "no second file";
 }
@@ -84,6 +88,9 @@ TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrThePayloadCannot
          NoResource("huge.pck")},
         {"a record shorter than its header", [] {}, "short.pck", ExtractNoPayload,
          NoResource("short.pck")},
+        {"a new file that cannot be made",
+         [&] { fs::create_directory(prefix.DriveC() / "Game" / "olvan.ex~"); }, "olvan.pck",
+         ExtractOpenFailed, CannotOpen("olvan.pck")},
     };
     for (const auto &c : cases) {
         fs::remove_all(prefix.DriveC() / "Game");
@@ -150,17 +157,19 @@ TEST_F(Extraction, WritesAnEmptyPayloadAndLeavesTheTimesOfANegativeStamp) {
     ExpectBoxes({}, "no box");
 }
 
-TEST_F(Extraction, ReportsAShortWriteOnAFullDisk) {
-    SmallDisk disk(prefix.Root() / "small", "64k");
+TEST_F(Extraction, ReportsAShortWriteOnAFullDiskAndLeavesTheTargetAsItWas) {
+    const fs::path small = prefix.Root() / "small";
+    SmallDisk disk(small, "64k");
     SKIP_UNLESS_MOUNTED(disk);
-    fs::create_directory_symlink(prefix.Root() / "small", prefix.Root() / "dosdevices" / "d:");
-    const time_t before = time(nullptr);
+    fs::create_directory_symlink(small, prefix.Root() / "dosdevices" / "d:");
+    std::ofstream(small / "Olvan.exe") << "the old executable";
+    const struct timespec old[2] = {{1000000, 0}, {2000000, 0}};
+    utimensat(AT_FDCWD, (small / "Olvan.exe").c_str(), old, 0);
     EXPECT_EQ(ExtractPayload("D:\\olvan.exe", "olvan.pck"), ExtractShortWrite);
     ExpectBoxes({TooLarge("olvan.pck")}, "a full disk");
-    const fs::path written = prefix.Root() / "small" / "olvan.exe";
-    ASSERT_TRUE(fs::exists(written));
-    EXPECT_LT(fs::file_size(written), 876544u) << "holds at most part of the payload";
-    EXPECT_GE(StatOf(written).st_mtime, before) << "not stamped";
+    EXPECT_TRUE(Holds(small / "Olvan.exe", "the old executable"));
+    EXPECT_EQ(StatOf(small / "Olvan.exe").st_mtime, 2000000);
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), {}), 1) << "the new file is gone";
 }
 
 } // namespace

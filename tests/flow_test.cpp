@@ -190,12 +190,13 @@ TEST_F(Flow, ReportsAVoiceFileThatCannotBeOpenedWithNoLastMessage) {
     }
 }
 
-TEST_F(Flow, ReportsADiskThatFillsDuringEitherWrite) {
-    // 64 KiB hold neither file; 880 KiB hold the executable but not the voice file after it.
+TEST_F(Flow, ReportsADiskThatFillsDuringEitherWriteAndLosesNothing) {
+    // 64 KiB hold neither file; 880 KiB hold the executable beside the old one, but then not the
+    // voice file beside its old one.
     const struct {
         const char *size;
         std::vector<Box> boxes;
-        bool executableWhole;
+        bool executableReplaced;
     } cases[] = {
         {"64k", {Confirmation, TooLarge("olvan.pck"), DiskFull}, false},
         {"880k", {Confirmation, TooLarge("12QAAS03.pck"), VoiceCannotWrite, DiskFull}, true},
@@ -212,9 +213,13 @@ TEST_F(Flow, ReportsADiskThatFillsDuringEitherWrite) {
         std::ofstream(game / "Voice/Kelo/10226a_a/12qaas03.pcm") << OldVoice;
         RunProgram({true});
         ExpectBoxes(c.boxes, c.size);
-        EXPECT_EQ(Contents(game / "Olvan.exe") == NewExecutable, c.executableWhole) << c.size;
-        EXPECT_LT(fs::file_size(game / "Voice/Kelo/10226a_a/12qaas03.pcm"), NewVoice.size())
+        EXPECT_TRUE(Holds(game / "Olvan.exe", c.executableReplaced ? NewExecutable : OldExecutable))
             << c.size;
+        EXPECT_TRUE(Holds(game / "Voice/Kelo/10226a_a/12qaas03.pcm", OldVoice)) << c.size;
+        EXPECT_EQ(std::distance(fs::directory_iterator(game), {}), 2)
+            << c.size << ": no new file left";
+        EXPECT_EQ(std::distance(fs::directory_iterator(game / "Voice/Kelo/10226a_a"), {}), 1)
+            << c.size << ": no new file left";
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/posix/wine_paths.h"
@@ -23,6 +25,20 @@ bool ReadOnly(const struct stat &st) {
     return (st.st_mode & 0222) == 0;
 }
 
+// Makes a change of the folder that holds path durable: a rename is written with the folder.
+void SyncFolderOf(const char *path) {
+    char folder[PATH_MAX];
+    const char *slash = std::strrchr(path, '/');
+    if (!slash) return;
+    const size_t length = slash == path ? 1 : size_t(slash - path);
+    std::memcpy(folder, path, length);
+    folder[length] = 0;
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 } // namespace
 
 bool PlatformPathExists(const char *path) {
@@ -31,16 +47,30 @@ bool PlatformPathExists(const char *path) {
     return Map(path, unixPath) && stat(unixPath, &st) == 0;
 }
 
-int32_t PlatformOpenForWriting(const char *path) {
+bool PlatformMayReplace(const char *path) {
+    char unixPath[PATH_MAX];
+    // A path that leads nowhere leaves it to the new file to tell whether it can be made.
+    if (!Map(path, unixPath)) return true;
+    struct stat st;
+    if (stat(unixPath, &st) != 0) return true;
+    // Root could write a read-only file, but Windows refuses it to everyone; and a rename would
+    // replace what an open for writing refuses.
+    if (!S_ISREG(st.st_mode) || ReadOnly(st)) return false;
+    // Opened for writing without truncating it, and closed again. O_NONBLOCK keeps a FIFO from
+    // holding the open; a plain file ignores it.
+    const int fd = open(unixPath, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+int32_t PlatformCreateFile(const char *path) {
     char unixPath[PATH_MAX];
     if (!Map(path, unixPath)) return -1;
-    // Opened without truncating first, so that a file that turns out read-only or not a plain
-    // file is left as it was; root could write to it, but Windows refuses a read-only file to
-    // everyone. O_NONBLOCK keeps a FIFO from holding the open; a plain file ignores it.
-    const int fd = open(unixPath, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    const int fd = open(unixPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ReadOnly(st) || ftruncate(fd, 0) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return -1;
     }
@@ -53,8 +83,9 @@ int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
     return written < 0 ? -1 : int32_t(written);
 }
 
-void PlatformClose(int32_t file) {
-    close(file);
+bool PlatformCloseFile(int32_t file) {
+    const bool synced = fsync(file) == 0;
+    return close(file) == 0 && synced;
 }
 
 bool PlatformSetFileTimes(const char *path, const FileTimes *times) {
@@ -62,6 +93,28 @@ bool PlatformSetFileTimes(const char *path, const FileTimes *times) {
     if (times->accessTime < 0 || times->modificationTime < 0 || !Map(path, unixPath)) return false;
     const struct timespec instants[2] = {{times->accessTime, 0}, {times->modificationTime, 0}};
     return utimensat(AT_FDCWD, unixPath, instants, 0) == 0;
+}
+
+bool PlatformReplaceFile(const char *from, const char *to) {
+    char fromPath[PATH_MAX], toPath[PATH_MAX];
+    // The mapping finds the installed file under the name that its folder holds for it.
+    if (!Map(from, fromPath) || !Map(to, toPath)) return false;
+    struct stat installed;
+    if (stat(toPath, &installed) == 0) {
+        // The new file takes the installed one's permissions and owner, as writing over it kept
+        // them. Only root may give a file away; elsewhere it stays the player's own.
+        chmod(fromPath, installed.st_mode & 07777);
+        const int givenAway = chown(fromPath, installed.st_uid, installed.st_gid);
+        static_cast<void>(givenAway);
+    }
+    if (rename(fromPath, toPath) != 0) return false;
+    SyncFolderOf(toPath);
+    return true;
+}
+
+void PlatformRemoveFile(const char *path) {
+    char unixPath[PATH_MAX];
+    if (Map(path, unixPath)) unlink(unixPath);
 }
 
 bool PlatformMakeFolder(const char *path) {

@@ -144,15 +144,12 @@ def on_small_disk(size):
     return setup
 
 
-def disk_holds(executable_whole):
+def disk_holds(executable_replaced):
+    """After a full disk: the executable replaced or as it was, and the voice file as it was."""
     def check(t: GamePrefix):
         disk = t.small_disk_path()
-        exe = (disk / "Olvan.exe").read_bytes()
-        problems = [] if (exe == t.expected["OLVAN.PCK"]) == executable_whole else \
-            [f"executable of {len(exe)} bytes"]
-        if len((disk / "Voice/Kelo/10226a_a/12qaas03.pcm").read_bytes()) >= len(t.expected["12QAAS03.PCK"]):
-            problems.append("the voice file was written whole")
-        return problems
+        return holds(disk / "Olvan.exe", t.expected["OLVAN.PCK"] if executable_replaced else OLD_EXECUTABLE,
+                     "executable") + holds(disk / "Voice/Kelo/10226a_a/12qaas03.pcm", OLD_VOICE, "voice")
     return check
 
 

@@ -499,3 +499,9 @@ def parse_wine_boxes(trace: str) -> list:
         elif (m := RET.search(line)) and current is not None:
             current[4] = int(m.group(1), 16)
     return [tuple(b) for b in boxes]
+
+
+if __name__ == "__main__":
+    # scripts/test says which Windows image the tests run under Wine, and why.
+    import sys
+    print("The Windows program runs " + wine_kind().describe(Path(sys.argv[1])))
