@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 
 #include <cstdint>
@@ -88,6 +89,13 @@ TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrThePayloadCannot
          NoResource("huge.pck")},
         {"a record shorter than its header", [] {}, "short.pck", ExtractNoPayload,
          NoResource("short.pck")},
+        // Wine keeps these attributes in an extended attribute; Windows refuses such a file.
+        {"a hidden target",
+         [&] { ASSERT_EQ(setxattr(target.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0); },
+         "olvan.pck", ExtractOpenFailed, CannotOpen("olvan.pck")},
+        {"a system target",
+         [&] { ASSERT_EQ(setxattr(target.c_str(), "user.DOSATTRIB", "0x24", 4, 0), 0); },
+         "olvan.pck", ExtractOpenFailed, CannotOpen("olvan.pck")},
         {"a new file that cannot be made",
          [&] { fs::create_directory(prefix.DriveC() / "Game" / "olvan.ex~"); }, "olvan.pck",
          ExtractOpenFailed, CannotOpen("olvan.pck")},

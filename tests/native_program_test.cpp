@@ -84,6 +84,19 @@ TEST_F(NativeProgram, ChangesNothingUnlessTheConfirmationIsAnsweredWithOk) {
     }
 }
 
+TEST_F(NativeProgram, GoesOnWhenTheReaderOfItsOutputGoesAway) {
+    const std::vector<std::string> env = {"WINEPREFIX=" + prefix.Root().string(), "-DISPLAY",
+                                          "-WAYLAND_DISPLAY"};
+    const ProgramRun cancelled = RunProgram({OLVAN_UPDATE_PATH}, "c\n", env, Output::ReaderGone);
+    EXPECT_EQ(cancelled.signal, 0);
+    EXPECT_EQ(cancelled.exitCode, 0);
+    EXPECT_TRUE(Holds(Executable(), OldExecutable)) << "the answer Cancel was read";
+
+    const ProgramRun confirmed = RunProgram({OLVAN_UPDATE_PATH}, "\n\n", env, Output::ReaderGone);
+    EXPECT_EQ(confirmed.exitCode, 0);
+    EXPECT_TRUE(Holds(Executable(), NewExecutable)) << "the answer OK was read";
+}
+
 TEST_F(NativeProgram, FindsThePrefixInHomeWhenNoneIsNamed) {
     TempDir home;
     const ProgramRun none =

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -33,6 +34,10 @@ class WinePaths : public ::testing::Test {
         prefix.AddFile(Utf8(Cp932("ゲーム/オルヴァン表/olvan.exe")), "old");
         prefix.AddFile("Both/DATA.TXT", "upper");
         prefix.AddFile("Both/data.txt", "lower");
+        // Letters of code page 932 with a case besides ASCII's: full-width Latin, Greek, Cyrillic
+        // and the Roman numerals; and two that Windows does not take for I and S.
+        prefix.AddFile("ｇａｍｅｓ/αβγ/абвё/ⅰⅱ/file", "");
+        prefix.AddFile("ıſ/file", "");
     }
 
     // The Unix path for a Windows path, relative to the prefix, or "(none)".
@@ -73,21 +78,57 @@ TEST_F(WinePaths, MapsThroughTheDriveAndMatchesEachComponentWithoutRegardToCase)
         {"\\\\server\\share\\x", "(none)"},
         {"C:\\Games\\\x81", "(none)"},
         {"C:\\Games\\\x80x", "(none)"},
+        // The full path is made as text first: a folder before ".." need not be there.
+        {"C:\\Games\\nothere\\..\\Olvan\\olvan.exe", "dosdevices/c:/Games/Olvan/OLVAN.EXE"},
+        // A period goes from the end of a name before a separator, and every period and space from
+        // the end of the path; a space before a separator stays, so that name is not there.
+        {"C:\\Games.\\Olvan\\olvan.exe", "dosdevices/c:/Games/Olvan/OLVAN.EXE"},
+        {"C:\\Games\\Olvan\\olvan.exe. .", "dosdevices/c:/Games/Olvan/OLVAN.EXE"},
+        {"C:\\Games\\Olvan\\. ", "dosdevices/c:/Games/Olvan"},
+        {"C:\\Games \\Olvan\\olvan.exe", "(none)"},
+        {"C:\\Games..\\Olvan\\olvan.exe", "(none)"},
+        {"C:\\Games\\...\\olvan.exe", "(none)"},
+        {Cp932("C:\\ＧＡＭＥＳ\\ΑΒΓ\\АБВЁ\\ⅠⅡ\\FILE"), "dosdevices/c:/ｇａｍｅｓ/αβγ/абвё/ⅰⅱ/file"},
+        {"C:\\IS\\file", "(none)"},
     };
     for (const auto &c : cases) EXPECT_EQ(Map(c.windows), c.unix) << c.windows;
 }
 
-TEST_F(WinePaths, TakesARootedPathOnTheCurrentDriveAndARelativeOneFromTheCurrentFolder) {
+TEST_F(WinePaths, MakesTheFullPathFromTheCurrentFolderAsWindowsDoes) {
     std::filesystem::create_directory_symlink(prefix.Root() / "other",
                                               prefix.Root() / "dosdevices" / "d:");
     std::filesystem::create_directories(prefix.Root() / "other");
     const ScopedCurrentFolder inside(prefix.DriveC() / "Games");
-    EXPECT_EQ(Map("\\Games\\Olvan\\olvan.exe"), "dosdevices/c:/Games/Olvan/OLVAN.EXE");
-    EXPECT_EQ(Map("\\olvan.exe"), "dosdevices/c:/olvan.exe");
-    EXPECT_EQ(Map("olvan\\olvan.exe"), "drive_c/Games/Olvan/OLVAN.EXE");
-    EXPECT_EQ(Map("..\\Both"), "drive_c/Both");
-    const ScopedCurrentFolder outside("/");
-    EXPECT_EQ(Map("\\olvan.exe"), "(none)") << "no drive holds / in this prefix";
+    const struct {
+        std::string windows;
+        std::string unix;
+    } onDriveC[] = {
+        {"\\Games\\Olvan\\olvan.exe", "dosdevices/c:/Games/Olvan/OLVAN.EXE"},
+        {"\\olvan.exe", "dosdevices/c:/olvan.exe"},
+        {"olvan\\olvan.exe", "dosdevices/c:/Games/Olvan/OLVAN.EXE"},
+        {"..\\Both", "dosdevices/c:/Both"},
+        // No higher than the drive's root: nothing outside the drive's folder is reached.
+        {"..\\..\\..\\Both", "dosdevices/c:/Both"},
+        // A drive without a root is its current folder: this one on C:, the root on another.
+        {"C:Olvan\\olvan.exe", "dosdevices/c:/Games/Olvan/OLVAN.EXE"},
+        {"c:", "dosdevices/c:/Games"},
+        {"D:x", "dosdevices/d:/x"},
+    };
+    for (const auto &c : onDriveC) EXPECT_EQ(Map(c.windows), c.unix) << c.windows;
+
+    // Where no drive holds the current folder, Wine makes it a \\?\\unix\\ path, whose root is the
+    // first folder of its Unix path.
+    const std::filesystem::path nowhere = prefix.Root() / "elsewhere" / "deeper";
+    std::filesystem::create_directories(nowhere);
+    const ScopedCurrentFolder outside(nowhere);
+    const std::filesystem::path real = std::filesystem::canonical(nowhere);
+    const std::string first = "/" + std::next(real.begin())->string();
+    EXPECT_EQ(Map("\\olvan.exe"), first + "/olvan.exe");
+    EXPECT_EQ(Map("..\\..\\..\\..\\..\\..\\olvan.exe"), first + "/olvan.exe");
+    EXPECT_EQ(Map("olvan.exe"), "elsewhere/deeper/olvan.exe");
+    // and there it takes each name as it is, letter case included.
+    EXPECT_EQ(Map("..\\deeper\\x"), "elsewhere/deeper/x");
+    EXPECT_EQ(Map("..\\DEEPER\\x"), "(none)");
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // Files of the prefix, through the paths that Wine would use for them.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -23,6 +26,18 @@ bool Map(const char *path, char (&unixPath)[PATH_MAX]) {
 // Wine shows a file without any write bit as read-only.
 bool ReadOnly(const struct stat &st) {
     return (st.st_mode & 0222) == 0;
+}
+
+// Wine keeps a file's hidden (0x2) and system (0x4) attributes in its extended attribute
+// user.DOSATTRIB, as "0x" and hex digits.
+bool HiddenOrSystem(const char *unixPath) {
+    char value[32];
+    const ssize_t n = getxattr(unixPath, "user.DOSATTRIB", value, sizeof value - 1);
+    if (n < 3 || value[0] != '0' || value[1] != 'x') return false;
+    value[n] = 0;
+    char *end = nullptr;
+    const long attributes = std::strtol(value, &end, 16);
+    return *end == 0 && (attributes & 0x6) != 0;
 }
 
 // Makes a change of the folder that holds path durable: a rename is written with the folder.
@@ -53,9 +68,9 @@ bool PlatformMayReplace(const char *path) {
     if (!Map(path, unixPath)) return true;
     struct stat st;
     if (stat(unixPath, &st) != 0) return true;
-    // Root could write a read-only file, but Windows refuses it to everyone; and a rename would
-    // replace what an open for writing refuses.
-    if (!S_ISREG(st.st_mode) || ReadOnly(st)) return false;
+    // Root could write a read-only file, but Windows refuses it to everyone, and a hidden or
+    // system file too; and a rename would replace what an open for writing refuses.
+    if (!S_ISREG(st.st_mode) || ReadOnly(st) || HiddenOrSystem(unixPath)) return false;
     // Opened for writing without truncating it, and closed again. O_NONBLOCK keeps a FIFO from
     // holding the open; a plain file ignores it.
     const int fd = open(unixPath, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -1,24 +1,19 @@
-// getdents64 and struct dirent64, which read a folder without allocating, are GNU extensions:
-// glibc declares them only under _GNU_SOURCE.
-#ifndef _GNU_SOURCE
-#define _GNU_SOURCE 1
-#endif
-
 #include "platform/posix/wine_paths.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/ascii_case.h"
 #include "platform/posix/cp932.h"
+#include "platform/posix/folder_entries.h"
+#include "platform/posix/name_case.h"
 
 namespace {
 
@@ -26,86 +21,52 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The Unix path under construction, with the start of each component kept for "..".
-class UnixPath {
+// The full path that Windows makes of a path, as text, before it looks anything up: a root and
+// the names below it, in UTF-8. The root is a drive's, or, where the current folder lies on no
+// drive, Wine's \\?\unix\ path of the current folder, whose root is the first folder of its Unix
+// path (as if that folder were the share of a network path). ".." climbs no higher than the root.
+class FullPath {
   public:
-    UnixPath(char *buffer, size_t room) : buffer_(buffer), room_(room) {}
-
-    // Starts the path at text, above whose first floor bytes ".." does not climb.
-    bool Set(const char *text, size_t floor) {
-        length_ = 0;
-        depth_ = 0;
-        floor_ = floor;
-        return Append(text, std::strlen(text));
+    void Start(char drive) {
+        drive_ = drive;
+        length_ = count_ = floor_ = 0;
     }
-
-    bool Push(const char *name) {
-        if (depth_ == MaxDepth) return false;
-        starts_[depth_++] = length_;
-        return Append("/", 1) && Append(name, std::strlen(name));
-    }
-    void Pop() {
-        if (depth_ > 0) {
-            length_ = starts_[--depth_];
-        } else {
-            // Above the components pushed so far, as for a relative path's "..": cut at a slash.
-            while (length_ > floor_ && buffer_[length_ - 1] != '/') length_--;
-            if (length_ > floor_ && length_ > 1) length_--;
-        }
-        buffer_[length_] = 0;
-    }
-    const char *Text() const { return buffer_; }
-    size_t Length() const { return length_; }
-
-  private:
-    bool Append(const char *text, size_t n) {
-        if (length_ + n >= room_) return false;
-        std::memcpy(buffer_ + length_, text, n);
-        length_ += n;
-        buffer_[length_] = 0;
+    bool Push(const char *name, size_t length) {
+        if (count_ == MaxNames || length_ + length + 1 > sizeof names_) return false;
+        starts_[count_++] = length_;
+        std::memcpy(names_ + length_, name, length);
+        length_ += length;
+        names_[length_++] = 0;
         return true;
     }
+    void Pop() {
+        if (count_ > floor_) length_ = starts_[--count_];
+    }
+    // Back to the root, as a path that starts with a backslash goes.
+    void ToRoot() {
+        while (count_ > floor_) Pop();
+    }
+    // The names up to here make the root, which ".." does not leave.
+    void SetFloor() { floor_ = count_; }
 
-    static constexpr size_t MaxDepth = 160; // a 260-byte path has at most 130 components
-    char *buffer_;
-    size_t room_;
-    size_t length_ = 0;
-    size_t floor_ = 0;
-    size_t starts_[MaxDepth];
-    size_t depth_ = 0;
+    char Drive() const { return drive_; }
+    size_t Count() const { return count_; }
+    const char *Name(size_t i) const { return names_ + starts_[i]; }
+
+  private:
+    static constexpr size_t MaxNames = PATH_MAX / 2;
+    char drive_ = 0; // 'a' to 'z', or 0 for a folder on no drive
+    char names_[PATH_MAX];
+    size_t starts_[MaxNames];
+    size_t length_ = 0, count_ = 0, floor_ = 0;
 };
 
-bool EntryExists(const char *path) {
-    struct stat st;
-    return fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
+FullPath Full;
 
-// The first entry of folder whose name matches name without regard to ASCII letter case, copied
-// into found; false when there is none.
-bool FindEntryIgnoringCase(const char *folder, const char *name, char *found, size_t room) {
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    alignas(dirent64) static char entries[16384];
-    bool matched = false;
-    for (ssize_t got; !matched && (got = getdents64(fd, entries, sizeof entries)) > 0;) {
-        for (ssize_t at = 0; at < got;) {
-            const dirent64 *entry = reinterpret_cast<const dirent64 *>(entries + at);
-            at += entry->d_reclen;
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-                continue;
-            if (SameIgnoringAsciiCase(entry->d_name, name) && std::strlen(entry->d_name) < room) {
-                std::strcpy(found, entry->d_name);
-                matched = true;
-                break;
-            }
-        }
-    }
-    close(fd);
-    return matched;
-}
-
-// The drive that holds the current folder, as Wine makes it the current drive.
-bool CurrentDriveRoot(const char *prefix, UnixPath *path) {
+// The current folder as Wine makes it the current folder of a Windows program started there: on
+// the drive whose folder holds it, the deepest one where several do; else on no drive, below the
+// first folder of its Unix path.
+bool CurrentFolder(const char *prefix, FullPath *path) {
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return false;
     char best = 0;
@@ -117,76 +78,154 @@ bool CurrentDriveRoot(const char *prefix, UnixPath *path) {
             return false;
         if (!realpath(link, target)) continue;
         const size_t n = std::strlen(target);
-        const bool holds = std::strncmp(cwd, target, n) == 0 &&
-                           (cwd[n] == '/' || cwd[n] == 0 || (n == 1 && target[0] == '/'));
-        if (holds && (best == 0 || n > bestLength)) best = letter, bestLength = n;
+        const bool root = n == 1 && target[0] == '/';
+        const bool holds =
+            root || (std::strncmp(cwd, target, n) == 0 && (cwd[n] == '/' || cwd[n] == 0));
+        if (holds && (best == 0 || (root ? 0 : n) > bestLength)) best = letter, bestLength = n;
     }
-    if (!best) return false;
-    char root[PATH_MAX];
-    return std::snprintf(root, sizeof root, "%s/dosdevices/%c:", prefix, best) < int(sizeof root) &&
-           path->Set(root, std::strlen(root));
+    path->Start(best);
+    const char *below = best ? cwd + (bestLength == 1 ? 0 : bestLength) : cwd;
+    for (const char *p = below; *p;) {
+        while (*p == '/') p++;
+        const char *start = p;
+        while (*p && *p != '/') p++;
+        if (p > start && !path->Push(start, size_t(p - start))) return false;
+        if (!best && path->Count() == 1) path->SetFloor();
+    }
+    return true;
 }
 
-// Where the path starts, with *rest at its first component: a drive's root, the root of the
-// current drive, or the current folder. ".." climbs no higher than a root.
-bool MapStart(const char *prefix, const char *windowsPath, UnixPath *path, const char **rest) {
+// Makes the full path of windowsPath as Windows makes it: from a drive's root, from the root of
+// the current drive, or from the current folder (that of its drive, for a drive-relative path such
+// as C:Olvan); with "." and ".." resolved as text, one period dropped from the end of a name that a
+// separator follows, and the periods and spaces at the end of the path dropped.
+bool MakeFullPath(const char *prefix, const char *windowsPath, FullPath *path) {
     const char *p = windowsPath;
-    const char drive = char(p[0] | 0x20);
-    if (drive >= 'a' && drive <= 'z' && p[1] == ':') {
-        char root[PATH_MAX];
-        *rest = p + 2;
-        return std::snprintf(root, sizeof root, "%s/dosdevices/%c:", prefix, drive) <
-                   int(sizeof root) &&
-               path->Set(root, std::strlen(root));
+    if (IsSeparator(p[0]) && IsSeparator(p[1])) return false; // network and device paths
+    const char letter = char(p[0] | 0x20);
+    if (letter >= 'a' && letter <= 'z' && p[1] == ':') {
+        const bool rooted = IsSeparator(p[2]);
+        p += 2;
+        // Another drive's current folder is its root: a program started by Wine knows no other.
+        if (rooted || !CurrentFolder(prefix, path) || path->Drive() != letter) path->Start(letter);
+    } else if (IsSeparator(p[0])) {
+        if (!CurrentFolder(prefix, path)) return false;
+        path->ToRoot();
+    } else if (!CurrentFolder(prefix, path)) {
+        return false;
     }
-    if (IsSeparator(p[0])) {
-        *rest = p + 1;
-        return !IsSeparator(p[1]) && CurrentDriveRoot(prefix, path); // not a network path
+
+    for (;;) {
+        while (IsSeparator(*p)) p++;
+        if (!*p) return true;
+        // One name, up to a separator; a trail byte of 0x5C is not a separator.
+        const char *start = p;
+        while (*p && !IsSeparator(*p)) p += Cp932IsLeadByte(uint8_t(*p)) && p[1] ? 2 : 1;
+        size_t length = size_t(p - start);
+        if (length == 1 && start[0] == '.') continue;
+        if (length == 2 && start[0] == '.' && start[1] == '.') {
+            path->Pop();
+            continue;
+        }
+        // Neither a period nor a space is ever a trail byte.
+        if (*p == 0) {
+            while (length > 0 && (start[length - 1] == '.' || start[length - 1] == ' ')) length--;
+        } else if (start[length - 1] == '.') {
+            length--;
+        }
+        // A last name of periods and spaces alone: the path names the folder before it.
+        if (length == 0) return true;
+        // "..." loses a period and is left as "..", which names no file.
+        if (start[0] == '.' && (length == 1 || (length == 2 && start[1] == '.'))) return false;
+        char name[NAME_MAX + 1];
+        if (!Cp932ToUtf8(start, length, name, sizeof name, true) ||
+            !path->Push(name, std::strlen(name)))
+            return false;
     }
-    char cwd[PATH_MAX];
-    *rest = p;
-    return getcwd(cwd, sizeof cwd) && path->Set(cwd, 1);
+}
+
+// The Unix path under construction.
+class UnixPath {
+  public:
+    UnixPath(char *buffer, size_t room) : buffer_(buffer), room_(room) {}
+
+    bool Set(const char *text) {
+        length_ = 0;
+        return Append(text);
+    }
+    bool Append(const char *text) {
+        const size_t n = std::strlen(text);
+        if (length_ + n >= room_) return false;
+        std::memcpy(buffer_ + length_, text, n + 1);
+        length_ += n;
+        return true;
+    }
+    void Cut(size_t length) {
+        length_ = length;
+        buffer_[length_] = 0;
+    }
+    const char *Text() const { return buffer_; }
+    size_t Length() const { return length_; }
+
+  private:
+    char *buffer_;
+    size_t room_;
+    size_t length_ = 0;
+};
+
+bool EntryExists(const char *path) {
+    struct stat st;
+    return fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The first entry of folder whose name is name to Windows, copied into found; false when there is
+// none.
+bool FindEntryIgnoringCase(const char *folder, const char *name, char *found, size_t room) {
+    bool matched = false;
+    ForEachEntry(folder, [&](const char *entry) {
+        if (SameFileName(entry, name) && std::strlen(entry) < room) {
+            std::strcpy(found, entry);
+            matched = true;
+        }
+        return !matched;
+    });
+    return matched;
 }
 
 } // namespace
 
 bool WinePathToUnix(const char *prefix, const char *windowsPath, char *unixPath, size_t room) {
+    if (!MakeFullPath(prefix, windowsPath, &Full)) return false;
     UnixPath path(unixPath, room);
-    const char *p;
-    if (!MapStart(prefix, windowsPath, &path, &p)) return false;
-
-    while (*p) {
-        // One component, up to a separator; a trail byte of 0x5C is not a separator.
-        const char *start = p;
-        while (*p && !IsSeparator(*p)) p += Cp932IsLeadByte(uint8_t(*p)) && p[1] ? 2 : 1;
-        const size_t length = size_t(p - start);
-        const bool last = *p == 0 || [&] {
-            const char *q = p;
-            while (IsSeparator(*q)) q++;
-            return *q == 0;
-        }();
-        while (IsSeparator(*p)) p++;
-
-        if (length == 0 || (length == 1 && start[0] == '.')) continue;
-        if (length == 2 && start[0] == '.' && start[1] == '.') {
-            path.Pop();
+    char root[PATH_MAX];
+    if (Full.Drive()) {
+        if (std::snprintf(root, sizeof root, "%s/dosdevices/%c:", prefix, Full.Drive()) >=
+                int(sizeof root) ||
+            !path.Set(root))
+            return false;
+    } else if (!path.Set(Full.Count() == 0 ? "/" : "")) {
+        return false;
+    }
+    for (size_t i = 0; i < Full.Count(); i++) {
+        const char *name = Full.Name(i);
+        const size_t folder = path.Length();
+        if (!path.Append("/") || !path.Append(name)) return false;
+        if (EntryExists(path.Text())) continue;
+        // Wine takes the names of a path on no drive as they are, letter case included.
+        if (!Full.Drive()) {
+            if (i + 1 < Full.Count()) return false;
             continue;
         }
-        char name[NAME_MAX + 1];
-        if (!Cp932ToUtf8(start, length, name, sizeof name, true)) return false;
-
-        const size_t folderLength = path.Length();
-        if (!path.Push(name)) return false;
-        if (EntryExists(path.Text())) continue;
-        char folder[PATH_MAX];
-        std::memcpy(folder, path.Text(), folderLength);
-        folder[folderLength] = 0;
         char stored[NAME_MAX + 1];
-        if (FindEntryIgnoringCase(folder, name, stored, sizeof stored)) {
-            path.Pop();
-            if (!path.Push(stored)) return false;
-        } else if (!last) {
-            return false;
+        char folderPath[PATH_MAX];
+        if (folder >= sizeof folderPath) return false;
+        std::memcpy(folderPath, path.Text(), folder);
+        folderPath[folder] = 0;
+        if (FindEntryIgnoringCase(folderPath, name, stored, sizeof stored)) {
+            path.Cut(folder);
+            if (!path.Append("/") || !path.Append(stored)) return false;
+        } else if (i + 1 < Full.Count()) {
+            return false; // a folder on the way that is not there
         }
     }
     return true;

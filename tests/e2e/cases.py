@@ -8,6 +8,7 @@ code (always 0) and that no file appeared or went away below drive C: or the sma
 """
 
 import dataclasses
+import os
 import re
 from pathlib import Path
 from typing import Callable, List, Optional
@@ -61,6 +62,7 @@ class Case:
     hold: Optional[str] = None  # a Windows path that another program holds open meanwhile
     needs_mount: bool = False
     wine_only: bool = False  # Wine's share modes, which a native program cannot see
+    cwd: Optional[Callable[[GamePrefix], Path]] = None  # where the program starts; drive C: if None
 
     @property
     def id(self) -> str:
@@ -165,6 +167,53 @@ def no_voice_folder_made(t: GamePrefix) -> List[str]:
         (["a voice folder was made"] if (game(t) / "VOICE/KELO/10226A_A").exists() else [])
 
 
+def attribute(path_of, attributes: int):
+    """Gives the file Wine's hidden (0x2) or system (0x4) attribute, as Wine keeps it."""
+    def setup(t: GamePrefix):
+        t.install()
+        os.setxattr(path_of(t), "user.DOSATTRIB", f"0x{attributes:x}".encode())
+    return setup
+
+
+def games_folder(t: GamePrefix) -> Path:
+    return t.drive_c / "GAMES"
+
+
+def beside_a_decoy(t: GamePrefix):
+    r"""The game in C:\OUTSIDE, named from C:\GAMES as ..\..\outside, and a decoy in the
+    prefix's own folder, which a path climbing out of drive C: would reach."""
+    t.install(folder="OUTSIDE", data_dir="..\\..\\outside")
+    games_folder(t).mkdir()
+    decoy = t.made_outside(t.root / "outside")
+    decoy.mkdir()
+    (decoy / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+
+
+def decoy_untouched(t: GamePrefix) -> List[str]:
+    return replaced("OUTSIDE")(t) + holds(t.root / "outside/OLVAN.EXE", OLD_EXECUTABLE, "the decoy")
+
+
+def no_drive(t: GamePrefix) -> Path:
+    return t.work / "nodrive"
+
+
+def on_no_drive(t: GamePrefix):
+    """The game in a folder that no drive of the prefix holds (drive Z:, the whole file system,
+    taken away), named from the root that a program started beside it has: the first folder of the
+    current folder's Unix path. There Wine takes names as they are, so the file is olvan.exe."""
+    game = t.made_outside(no_drive(t)) / "game"
+    (no_drive(t) / "start").mkdir(parents=True)
+    game.mkdir()
+    (game / "olvan.exe").write_bytes(OLD_EXECUTABLE)
+    t.set_value(sz("\\" + "\\".join(game.resolve().parts[2:])))
+    t.take_drive("z:")
+
+
+def replaced_on_no_drive(t: GamePrefix) -> List[str]:
+    exe = no_drive(t) / "game/olvan.exe"
+    return stamped(exe, EXECUTABLE_STAMP, "executable") + holds(exe, t.expected["OLVAN.PCK"], "executable")
+
+
 # Folders whose names are full of characters with the trail byte 0x5C (表 95 5C, ソ 83 5C,
 # 十 8F 5C, 予 97 5C), last of all the folder's last character.
 TRAIL_BYTES = "表示\\ソフト十予表"
@@ -193,6 +242,23 @@ CASES = [
          [CONFIRM, FINISHED], replaced()),
     Case("no executable", lambda t: t.set_value(sz(r"C:\Nowhere")), [NOT_FOUND]),
 
+    # Names as Windows resolves them, the native program held to what Wine does.
+    Case("a folder named before .. need not be there",
+         lambda t: t.install(data_dir=r"C:\Games\nothere\..\Olvan"), [CONFIRM, FINISHED], replaced()),
+    Case("a relative folder climbs no higher than its drive's root", beside_a_decoy, [CONFIRM, FINISHED],
+         decoy_untouched, cwd=games_folder),
+    Case("a period at the end of a folder's name is dropped", lambda t: t.install(data_dir=r"C:\Games.\Olvan"),
+         [CONFIRM, FINISHED], replaced()),
+    Case("a space at the end of a folder's name stays", lambda t: t.install(data_dir=r"C:\Games \Olvan"),
+         [NOT_FOUND], unchanged),
+    Case("full-width, Greek and Cyrillic letters match in either case",
+         lambda t: t.install(folder="ｇａｍｅｓ/αβγ/абвё", data_dir="C:\\ＧＡＭＥＳ\\ΑΒΓ\\АБВЁ"),
+         [CONFIRM, FINISHED], replaced("ｇａｍｅｓ/αβγ/абвё")),
+    Case("a drive without a root is its current folder", lambda t: t.install(data_dir="C:Olvan"),
+         [CONFIRM, FINISHED], replaced(), cwd=games_folder),
+    Case("the root of a folder on no drive", on_no_drive, [CONFIRM, FINISHED], replaced_on_no_drive,
+         cwd=lambda t: no_drive(t) / "start"),
+
     # The confirmation.
     Case("the confirmation cancelled with Escape", GamePrefix.install, [CANCELLED], unchanged, keys=["Escape"]),
     Case("the confirmation cancelled with its Cancel button", GamePrefix.install, [CANCELLED], unchanged,
@@ -217,6 +283,8 @@ CASES = [
     Case("an executable held open by a running program", GamePrefix.install,
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged, hold=r"C:\GAMES\OLVAN\OLVAN.EXE",
          wine_only=True),
+    Case("a hidden executable", attribute(lambda t: game(t) / "OLVAN.EXE", 0x2),
+         [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged),
     Case("a folder named olvan.exe", folder_in_place(lambda t: game(t) / "OLVAN.EXE"),
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE]),
     Case("a disk that fills during the executable", on_small_disk("64k"),
@@ -230,6 +298,8 @@ CASES = [
     Case("a voice record cut short", GamePrefix.install, [CONFIRM, no_resource("12QAAS03.pck"), VOICE_CANNOT_WRITE],
          only_executable_replaced, variant="voice-cut"),
     Case("a read-only voice file", make_read_only(voice),
+         [CONFIRM, cannot_open("12QAAS03.pck"), VOICE_CANNOT_WRITE], only_executable_replaced),
+    Case("a system voice file", attribute(voice, 0x4),
          [CONFIRM, cannot_open("12QAAS03.pck"), VOICE_CANNOT_WRITE], only_executable_replaced),
     Case("a folder in the voice file's place", folder_in_place(voice),
          [CONFIRM, cannot_open("12QAAS03.pck"), VOICE_CANNOT_WRITE]),

@@ -80,6 +80,8 @@ class GamePrefix:
         self.drive_c = self.root / "drive_c"
         self.mounts: List[Path] = []
         self.expected: Dict[str, bytes] = {}  # record name -> its expanded bytes
+        self.drives: Dict[str, str] = {}  # the prefix's drives once it is ready: name -> link target
+        self.outside: List[Path] = []  # what a case made outside drive C:
 
     def set_value(self, value: Optional[Value]):
         """DataDir of HKCU\\Software\\Brenmo\\Olvan; None removes the key."""
@@ -96,15 +98,51 @@ class GamePrefix:
                                          str(self.build / "resources" / record), str(out)], self.work / "setup.log")
             self.expected[record] = out.read_bytes()
 
+    def keep_drives(self):
+        """Takes the prefix's drives as they are now for the ones that every case starts with."""
+        dosdevices = self.root / "dosdevices"
+        self.drives = {link.name: os.readlink(link) for link in dosdevices.iterdir()
+                       if link.is_symlink() and len(link.name) == 2 and link.name[1] == ":"}
+
     def fresh_drive(self):
-        """Drive C: as a new prefix has it, and drive D: gone."""
-        for entry in self.drive_c.iterdir():
-            if entry.name not in WINE_OWN:
+        """Drive C: as a new prefix has it, the prefix's drives as they were, and nothing left of
+        what a case made elsewhere."""
+        for entry in [e for e in self.drive_c.iterdir() if e.name not in WINE_OWN] + self.outside:
+            if entry.exists() or entry.is_symlink():
                 subprocess.run(["chmod", "-R", "u+w", str(entry)], check=False)
                 shutil.rmtree(entry) if entry.is_dir() and not entry.is_symlink() else entry.unlink()
-        link = self.root / "dosdevices" / "d:"
+        self.outside = []
+        dosdevices = self.root / "dosdevices"
+        for link in dosdevices.iterdir():
+            if link.is_symlink() and len(link.name) == 2 and link.name[1] == ":" and link.name not in self.drives:
+                link.unlink()
+        restored = False
+        for name, target in self.drives.items():
+            if not (dosdevices / name).is_symlink():
+                (dosdevices / name).symlink_to(target)
+                restored = True
+        if restored:
+            self.drives_changed()
+
+    def take_drive(self, name: str):
+        """Takes the drive of that name (z:, say) away for the case."""
+        link = self.root / "dosdevices" / name
         if link.is_symlink():
             link.unlink()
+            self.drives_changed()
+
+    def drives_changed(self):
+        """The prefix's drives are no longer those that its programs may have seen."""
+
+    def made_outside(self, path: Path) -> Path:
+        """Notes a folder that a case makes outside drive C:, for the next case to find it gone."""
+        self.outside.append(path)
+        return path
+
+    def start_folder(self, case) -> Path:
+        """Where the program starts: the case's folder, else drive C:, which becomes the current
+        drive."""
+        return case.cwd(self) if case.cwd else self.drive_c
 
     def small_disk(self, size: str) -> Optional[Path]:
         """A real tmpfs of that size as drive D:, or None where it cannot be mounted."""
@@ -165,9 +203,8 @@ def run_case(prefix: GamePrefix, case) -> List[str]:
     the case's own check."""
     prefix.fresh_drive()
     case.setup(prefix)
-    prefix.hand_over(prefix.drive_c)
-    for disk in prefix.mounts:
-        prefix.hand_over(disk)
+    for made in [prefix.drive_c] + prefix.mounts + prefix.outside:
+        prefix.hand_over(made)
     roots = [prefix.drive_c] + ([prefix.small_disk_path()] if case.needs_mount else [])
     before = files_below(*roots)
     shown, exit_code = prefix.run(case)
@@ -200,6 +237,7 @@ class NativePrefix(GamePrefix):
         (self.root / "dosdevices").mkdir(parents=True)
         self.drive_c.mkdir()
         (self.root / "dosdevices/c:").symlink_to("../drive_c")
+        self.keep_drives()
         self.expand_records()
 
     def set_value(self, value: Optional[Value]):
@@ -218,7 +256,7 @@ class NativePrefix(GamePrefix):
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         run = subprocess.run([str(program), *case.args], input=answers.encode(), capture_output=True, env=env,
-                             cwd=self.drive_c, timeout=60)
+                             cwd=self.start_folder(case), timeout=60)
         return parse_terminal_boxes(run.stdout.decode()), run.returncode
 
 
@@ -347,6 +385,7 @@ class WinePrefix(GamePrefix):
         self.reg("tracing MessageBoxA (a registry value of Wine's)", "add", r"HKCU\Software\Wine\Debug", "/v",
                  "RelayInclude", "/t", "REG_SZ", "/d", "user32.MessageBoxA", "/f")
         print(f"prefix ready in {time.time() - started:.1f} s", flush=True)
+        self.keep_drives()
         self.expand_records()
 
     def stop(self):
@@ -355,6 +394,12 @@ class WinePrefix(GamePrefix):
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
+
+    def drives_changed(self):
+        # wineserver keeps the drives it has seen until it ends.
+        step("ending wineserver, for the drives to be read again", self.player + ["wineserver", "-k"],
+             self.log, env=self.env)
+        subprocess.run(self.player + ["wineserver", "-w"], env=self.env, capture_output=True)
 
     def reg(self, what, *args):
         step(what, self.player + self.wine + ["reg", *args], self.log, env=self.env)
@@ -382,17 +427,18 @@ class WinePrefix(GamePrefix):
 
     def run(self, case, on_box: Optional[Callable[[int, str], None]] = None):
         program = self.windows / (f"variants/olvan-update-{case.variant}.exe" if case.variant else "olvan-update.exe")
-        boxes, exit_code = self.run_image(program, case.args, case.keys, case.hold, on_box)
+        boxes, exit_code = self.run_image(program, case.args, case.keys, case.hold, on_box,
+                                          self.start_folder(case))
         if any(owner != 0 for owner, *_ in boxes):
             return [("a box with an owner window",)], exit_code
         return [(caption, STYLE_BUTTONS.get(style, hex(style)), text, ANSWERS.get(answer, answer))
                 for _, caption, style, text, answer in boxes], exit_code
 
     def run_image(self, program: Path, args: List[str], keys: List[str], hold: Optional[str] = None,
-                  on_box: Optional[Callable[[int, str], None]] = None):
-        """Runs the image, pressing keys[i] (Return where none) on the i-th box, after on_box(i, its
-        window) where given; returns the boxes, each as (owner, caption, style, text, answer), and
-        the exit code."""
+                  on_box: Optional[Callable[[int, str], None]] = None, cwd: Optional[Path] = None):
+        """Runs the image from cwd (drive C: where none), pressing keys[i] (Return where none) on
+        the i-th box, after on_box(i, its window) where given; returns the boxes, each as (owner,
+        caption, style, text, answer), and the exit code."""
         holder = None
         if hold:
             release = self.drive_c / "windows/temp/release"
@@ -407,10 +453,9 @@ class WinePrefix(GamePrefix):
         trace_path = self.work / f"trace-{self.runs}.txt"
         env = dict(self.env, WINEDEBUG="trace+msgbox,+relay")
         with open(trace_path, "wb") as trace:
-            # From drive C:, which becomes the current drive.
             process = subprocess.Popen(self.player + self.wine + [str(program), *args], env=env,
                                        stdout=subprocess.DEVNULL, stderr=trace, stdin=subprocess.DEVNULL,
-                                       cwd=self.drive_c)
+                                       cwd=cwd or self.drive_c)
             answered, sent_at, deadline = 0, 0.0, time.time() + 60
             while process.poll() is None and time.time() < deadline:
                 text = trace_path.read_bytes().decode("utf-8", "replace")

@@ -24,5 +24,8 @@ def prefix(build):
 def test_case(prefix, case):
     if case.needs_mount and os.geteuid() != 0:
         pytest.skip("mounting a small tmpfs needs root")
-    problems = run_case(prefix, case)
+    try:
+        problems = run_case(prefix, case)
+    except SetUpError as error:
+        pytest.fail(str(error), pytrace=False)
     assert not problems, "\n".join(problems)

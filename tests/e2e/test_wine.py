@@ -41,7 +41,10 @@ def wine(build):
 def test_case(wine, case):
     if case.needs_mount and os.geteuid() != 0:
         pytest.skip("mounting a small tmpfs needs root")
-    problems = run_case(wine, case)
+    try:
+        problems = run_case(wine, case)
+    except SetUpError as error:
+        pytest.fail(str(error), pytrace=False)
     assert not problems, "\n".join(problems)
 
 

@@ -9,15 +9,13 @@
 
 #include "payload/expand.h"
 
-struct ReferenceExpansion {
-    std::vector<uint8_t> output;
-    ExpandFault fault = ExpandClean;
-};
-
-inline ReferenceExpansion ReferenceExpand(const std::vector<uint8_t> &input) {
-    ReferenceExpansion result;
-    std::vector<uint8_t> &out = result.output;
-    int64_t remaining = int64_t(input.size());
+// Expands the size bytes at input into out, which has room for ExpandBufferSize bytes; returns how
+// many it wrote, and sets *fault.
+inline size_t ReferenceExpandInto(const uint8_t *input, size_t size, uint8_t *out,
+                                  ExpandFault *fault) {
+    *fault = ExpandClean;
+    size_t written = 0;
+    int64_t remaining = int64_t(size);
     size_t at = 0;
     uint32_t flagWord = 0;
     auto take = [&] {
@@ -29,17 +27,20 @@ inline ReferenceExpansion ReferenceExpand(const std::vector<uint8_t> &input) {
         if (!(flagWord & 0x100)) flagWord = 0xFF00 | take();
         if (remaining == 0) break;
         if (flagWord & 1) {
-            if (out.size() == size_t(ExpandBufferSize)) {
-                result.fault = ExpandOverflow;
+            if (written == size_t(ExpandBufferSize)) {
+                *fault = ExpandOverflow;
                 break;
             }
-            out.push_back(take());
+            out[written++] = take();
             continue;
         }
         const uint8_t b = input[at];
-        const int64_t size = b >= 0xC0 ? 2 : b >= 0x80 ? ((b & 0x1F) ? 1 : 2) : b == 0x7F ? 5 : 3;
-        if (size > remaining) {
-            result.fault = ExpandCutToken;
+        const int64_t tokenSize = b >= 0xC0   ? 2
+                                  : b >= 0x80 ? ((b & 0x1F) ? 1 : 2)
+                                  : b == 0x7F ? 5
+                                              : 3;
+        if (tokenSize > remaining) {
+            *fault = ExpandCutToken;
             break;
         }
         take();
@@ -60,15 +61,29 @@ inline ReferenceExpansion ReferenceExpand(const std::vector<uint8_t> &input) {
             distance = take();
             distance |= take() << 8;
         }
-        if (distance == 0 || distance > out.size()) {
-            result.fault = ExpandBadDistance;
+        if (distance == 0 || distance > written) {
+            *fault = ExpandBadDistance;
             break;
         }
-        if (out.size() + length > size_t(ExpandBufferSize)) {
-            result.fault = ExpandOverflow;
+        if (written + length > size_t(ExpandBufferSize)) {
+            *fault = ExpandOverflow;
             break;
         }
-        for (uint32_t i = 0; i < length; i++) out.push_back(out[out.size() - distance]);
+        for (uint32_t i = 0; i < length; i++, written++) out[written] = out[written - distance];
     }
+    return written;
+}
+
+struct ReferenceExpansion {
+    std::vector<uint8_t> output;
+    ExpandFault fault = ExpandClean;
+};
+
+inline ReferenceExpansion ReferenceExpand(const std::vector<uint8_t> &input) {
+    static std::vector<uint8_t> room(ExpandBufferSize);
+    ReferenceExpansion result;
+    const size_t written =
+        ReferenceExpandInto(input.data(), input.size(), room.data(), &result.fault);
+    result.output.assign(room.begin(), room.begin() + ptrdiff_t(written));
     return result;
 }

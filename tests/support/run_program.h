@@ -21,14 +21,20 @@ extern char **environ;
 
 struct ProgramRun {
     int exitCode = -1; // -1 when it did not exit normally
+    int signal = 0;    // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
 
+// What the program's standard output is: a file that the run keeps, or a pipe whose reader has
+// gone away.
+enum class Output { Kept, ReaderGone };
+
 // environment: extra NAME=VALUE entries on top of this process's own; an entry "-NAME" removes
 // that variable.
 inline ProgramRun RunProgram(const std::vector<std::string> &argv, const std::string &input = "",
-                             const std::vector<std::string> &environment = {}) {
+                             const std::vector<std::string> &environment = {},
+                             Output output = Output::Kept) {
     TempDir scratch;
     const std::string in = (scratch / "in").string(), out = (scratch / "out").string(),
                       err = (scratch / "err").string();
@@ -57,7 +63,14 @@ inline ProgramRun RunProgram(const std::vector<std::string> &argv, const std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeEnds[2] = {-1, -1};
+    if (output == Output::ReaderGone && pipe(pipeEnds) == 0) {
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ProgramRun run;
     pid_t pid;
@@ -65,8 +78,10 @@ inline ProgramRun RunProgram(const std::vector<std::string> &argv, const std::st
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) close(pipeEnds[1]);
     auto slurp = [](const std::string &path) {
         std::ifstream f(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
