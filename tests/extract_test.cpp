@@ -17,6 +17,7 @@
 #include "payload/extract.h"
 #include "platform/scripted/scripted_box.h"
 #include "tests/support/boxes.h"
+#include "tests/support/chosen_prefix.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_expand.h"
 #include "tests/support/small_disk.h"
@@ -37,7 +38,7 @@ class Extraction : public ::testing::Test {
     }
 
     TestPrefix prefix;
-    ScopedEnv inPrefix{"WINEPREFIX", prefix.Root().string()};
+    ChosenPrefix inPrefix{prefix.Root().string()};
     const fs::path target = prefix.DriveC() / "Game" / "olvan.exe";
 };
 

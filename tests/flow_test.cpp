@@ -18,6 +18,7 @@
 #include "flow/update.h"
 #include "platform/scripted/scripted_box.h"
 #include "tests/support/boxes.h"
+#include "tests/support/chosen_prefix.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_expand.h"
@@ -59,7 +60,7 @@ class Flow : public ::testing::Test {
     fs::path VoiceFolder() const { return prefix.DriveC() / "GAMES/OLVAN/VOICE/KELO/10226A_A"; }
 
     TestPrefix prefix;
-    ScopedEnv inPrefix{"WINEPREFIX", prefix.Root().string()};
+    ChosenPrefix inPrefix{prefix.Root().string()};
 };
 
 struct Case {

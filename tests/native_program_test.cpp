@@ -55,15 +55,11 @@ class NativeProgram : public ::testing::Test {
 };
 
 TEST_F(NativeProgram, PatchesTheInstallAndPrintsEveryBox) {
-    for (const std::vector<std::string> &arguments :
-         std::vector<std::vector<std::string>>{{}, {"C:\\Other", "/quiet"}}) {
-        prefix.AddFile("GAMES/OLVAN/OLVAN.EXE", OldExecutable);
-        const ProgramRun run = Run("\n\n", arguments);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, Confirmation + "-> OK\n\n" + Finished) << "arguments change nothing";
-        EXPECT_TRUE(Holds(Executable(), NewExecutable));
-        EXPECT_TRUE(Holds(Voice(), NewVoice));
-    }
+    const ProgramRun run = Run("\n\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Confirmation + "-> OK\n\n" + Finished);
+    EXPECT_TRUE(Holds(Executable(), NewExecutable));
+    EXPECT_TRUE(Holds(Voice(), NewVoice));
 }
 
 TEST_F(NativeProgram, ChangesNothingUnlessTheConfirmationIsAnsweredWithOk) {
@@ -109,7 +105,8 @@ TEST_F(NativeProgram, FindsThePrefixInHomeWhenNoneIsNamed) {
     const ProgramRun found =
         RunProgram({OLVAN_UPDATE_PATH}, "c\n",
                    {"-WINEPREFIX", "HOME=" + home.Path().string(), "-DISPLAY", "-WAYLAND_DISPLAY"});
-    EXPECT_EQ(found.out, Confirmation + "-> Cancel\n\n");
+    EXPECT_EQ(found.out, "Wine prefix: " + std::filesystem::canonical(prefix.Root()).string() +
+                             "\n" + Confirmation + "-> Cancel\n\n");
 }
 
 TEST_F(NativeProgram, ReportsAPayloadThatIsNotStored) {

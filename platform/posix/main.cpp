@@ -1,12 +1,36 @@
-// The native program's entry.
+// The native program's entry: its command line, the choice of the prefix, and the update.
 #include <csignal>
+#include <cstdio>
 
 #include "flow/program.h"
+#include "platform/posix/choose_prefix.h"
+#include "platform/posix/command_line.h"
+#include "platform/posix/message_box.h"
 
-int main() {
+int main(int argc, char **argv) {
     // A reader that goes away (olvan-update | head) must not end the update half-way: the boxes
     // then print to nobody, and their answers still come from standard input.
     std::signal(SIGPIPE, SIG_IGN);
-    RunOlvanUpdate();
+
+    CommandLine line;
+    if (!ParseCommandLine(argc, argv, &line)) {
+        std::fprintf(stderr, "olvan-update: %s\n%s", line.error, Usage);
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(Help, stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("olvan-update %s\n", OLVAN_VERSION);
+        return 0;
+    }
+    if (line.list) {
+        ListGamePrefixes();
+        return 0;
+    }
+    if (line.yes) AnswerYes();
+    // Every outcome of the update, failures included, ends the program with 0.
+    if (ChoosePrefix(line.prefix)) RunOlvanUpdate();
     return 0;
 }

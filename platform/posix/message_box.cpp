@@ -1,5 +1,7 @@
 // The native program's message boxes: SDL's where a display can be had, else a text box on the
 // terminal.
+#include "platform/posix/message_box.h"
+
 #include <cstdlib>
 #include <initializer_list>
 
@@ -8,6 +10,8 @@
 #include "platform/posix/terminal_box.h"
 
 namespace {
+
+bool Yes = false;
 
 bool DisplayNamed() {
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -25,10 +29,21 @@ bool ShowBox(const char *text, const char *caption, bool asks) {
 
 } // namespace
 
+void AnswerYes() {
+    Yes = true;
+}
+
+bool BoxesGoToTerminal() {
+    return !DisplayNamed() || !SdlCanShowBoxes();
+}
+
 void PlatformTell(const char *text, const char *caption) {
     ShowBox(text, caption, false);
 }
 
 bool PlatformAsk(const char *text, const char *caption) {
-    return ShowBox(text, caption, true);
+    if (!Yes) return ShowBox(text, caption, true);
+    // Answered already: the terminal still shows the box, with its answer, for the record.
+    if (BoxesGoToTerminal()) ShowTerminalBox(text, caption, true, true);
+    return true;
 }

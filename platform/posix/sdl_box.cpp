@@ -37,6 +37,10 @@ ShowMessageBoxCall LoadSdl() {
 
 } // namespace
 
+bool SdlCanShowBoxes() {
+    return LoadSdl() != nullptr;
+}
+
 bool ShowSdlBox(const char *text, const char *caption, bool asks, bool *ok) {
     const ShowMessageBoxCall showMessageBox = LoadSdl();
     if (!showMessageBox || !Cp932ToUtf8(text, std::strlen(text), Text, sizeof Text, false) ||

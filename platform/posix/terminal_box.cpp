@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/ascii_case.h"
@@ -57,31 +60,81 @@ bool ReadAnswer() {
     return true;
 }
 
-} // namespace
+bool IsCancel(const char *answer) {
+    return SameIgnoringAsciiCase(answer, "c") || SameIgnoringAsciiCase(answer, "cancel");
+}
 
-bool ShowTerminalBox(const char *text, const char *caption, bool asks) {
+// The caption line and the text.
+void PutHead(const char *text, const char *caption) {
     Put("=== ");
     PutConverted(caption);
     Put(" ===\n");
     PutConverted(text);
     Put("\n");
+}
+
+} // namespace
+
+void PrintTerminalLine(const char *text) {
+    Put(text);
+    Put("\n");
+}
+
+bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answered) {
+    PutHead(text, caption);
     for (;;) {
         Put(asks ? "[OK] [Cancel]\n" : "[OK]\n");
+        if (answered) {
+            Put("-> OK\n\n");
+            return true;
+        }
         if (!ReadAnswer()) {
             Put("-> closed\n\n");
             return !asks;
         }
         const bool ok = Answer[0] == 0 || SameIgnoringAsciiCase(Answer, "o") ||
                         SameIgnoringAsciiCase(Answer, "ok");
-        const bool cancel =
-            SameIgnoringAsciiCase(Answer, "c") || SameIgnoringAsciiCase(Answer, "cancel");
         if (ok || !asks) {
             Put("-> OK\n\n");
             return true;
         }
-        if (cancel) {
+        if (IsCancel(Answer)) {
             Put("-> Cancel\n\n");
             return false;
+        }
+    }
+}
+
+int ShowTerminalChoice(const char *text, const char *caption, const char *const *choices,
+                       size_t count) {
+    PutHead(text, caption);
+    char number[32];
+    for (size_t i = 0; i < count; i++) {
+        std::snprintf(number, sizeof number, "%zu. ", i + 1);
+        Put(number);
+        Put(choices[i]);
+        Put("\n");
+    }
+    for (;;) {
+        for (size_t i = 0; i < count; i++) {
+            std::snprintf(number, sizeof number, "[%zu] ", i + 1);
+            Put(number);
+        }
+        Put("[Cancel]\n");
+        if (!ReadAnswer()) {
+            Put("-> closed\n\n");
+            return -1;
+        }
+        if (Answer[0] == 0 || IsCancel(Answer)) {
+            Put("-> Cancel\n\n");
+            return -1;
+        }
+        char *end = nullptr;
+        const unsigned long chosen = std::strtoul(Answer, &end, 10);
+        if (Answer[0] >= '0' && Answer[0] <= '9' && *end == 0 && chosen >= 1 && chosen <= count) {
+            std::snprintf(number, sizeof number, "-> %lu\n\n", chosen);
+            Put(number);
+            return int(chosen - 1);
         }
     }
 }

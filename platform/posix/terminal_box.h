@@ -13,5 +13,17 @@
 // ("-> closed"), which cancels. Any other line asks again.
 #pragma once
 
+#include <cstddef>
+
 // Shows the box, with OK and Cancel where it asks, else with OK alone; true when OK was chosen.
-bool ShowTerminalBox(const char *text, const char *caption, bool asks);
+// Where answered, the box is printed with its answer OK and nothing is read.
+bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answered = false);
+
+// A box that lists choices (UTF-8), numbered from 1, with the buttons "[1] [2] ... [Cancel]", and
+// reads which one: a number chooses it ("-> 2"); an empty line, "c" or "cancel" chooses none
+// ("-> Cancel"), and so does the end of input ("-> closed"). Returns the index, or -1 for none.
+int ShowTerminalChoice(const char *text, const char *caption, const char *const *choices,
+                       size_t count);
+
+// Prints a line of UTF-8 text on the terminal, as the boxes print theirs.
+void PrintTerminalLine(const char *text);

@@ -2,18 +2,19 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
+
+namespace {
+
+char Prefix[PATH_MAX];
+bool Chosen = false;
+
+} // namespace
+
+void SetWinePrefix(const char *folder) {
+    Chosen = folder && std::snprintf(Prefix, sizeof Prefix, "%s", folder) < int(sizeof Prefix) &&
+             Prefix[0] != 0;
+}
 
 const char *WinePrefix() {
-    static char prefix[PATH_MAX];
-    const char *named = std::getenv("WINEPREFIX");
-    const char *home = std::getenv("HOME");
-    int length;
-    if (named && *named)
-        length = std::snprintf(prefix, sizeof prefix, "%s", named);
-    else if (home && *home)
-        length = std::snprintf(prefix, sizeof prefix, "%s/.wine", home);
-    else
-        return nullptr;
-    return length > 0 && length < int(sizeof prefix) ? prefix : nullptr;
+    return Chosen ? Prefix : nullptr;
 }

@@ -61,7 +61,7 @@ class Case:
     args: List[str] = dataclasses.field(default_factory=list)
     hold: Optional[str] = None  # a Windows path that another program holds open meanwhile
     needs_mount: bool = False
-    wine_only: bool = False  # Wine's share modes, which a native program cannot see
+    wine_only: bool = False  # for the Windows program alone
     cwd: Optional[Callable[[GamePrefix], Path]] = None  # where the program starts; drive C: if None
 
     @property
@@ -264,8 +264,9 @@ CASES = [
     Case("the confirmation cancelled with its Cancel button", GamePrefix.install, [CANCELLED], unchanged,
          keys=["Tab Return"]),
     Case("the confirmation closed with its close box", GamePrefix.install, [CANCELLED], unchanged, keys=["alt+F4"]),
+    # The Windows program reads no command line; the native one has options of its own.
     Case("arguments on the command line change nothing", GamePrefix.install, [CONFIRM, FINISHED], replaced(),
-         args=[r"C:\Elsewhere", "/silent"]),
+         args=[r"C:\Elsewhere", "/silent"], wine_only=True),
 
     # The executable's phase.
     Case("no executable payload", GamePrefix.install, [CONFIRM, no_resource("olvan.pck")], unchanged,
@@ -280,6 +281,7 @@ CASES = [
          [CONFIRM, no_resource("olvan.pck")], unchanged, variant="huge"),
     Case("a read-only executable", make_read_only(lambda t: game(t) / "OLVAN.EXE"),
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged),
+    # Wine's share modes, which the native program cannot see.
     Case("an executable held open by a running program", GamePrefix.install,
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged, hold=r"C:\GAMES\OLVAN\OLVAN.EXE",
          wine_only=True),

@@ -48,43 +48,66 @@ def test_case(wine, case):
     assert not problems, "\n".join(problems)
 
 
-def test_native_program_draws_sdl_boxes(wine, build):
-    """With a display, the native program's boxes are SDL's, answered like Wine's."""
-    root = wine.work / "native"
+def answer_sdl_boxes(wine, program, env, keys):
+    """Runs the native program with the display, pressing each key on the next SDL box; returns
+    what went wrong."""
+    problems = []
+    process = subprocess.Popen([str(program)], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    for key in keys:
+        windows = []
+        for _ in range(100):
+            # SDL names its box in UTF8_STRING, which xdotool's search does not read.
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=wine.env, capture_output=True,
+                                  text=True).stdout
+            windows = re.findall(r'^\s*(0x[0-9a-f]+) "Olvan update"', tree, re.M)
+            if windows:
+                break
+            time.sleep(0.1)
+        if not windows:
+            problems.append(f"{keys}: no SDL box came")
+            break
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "--window", windows[-1], key], env=wine.env, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    try:
+        out, _ = process.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, _ = process.communicate()
+    if process.returncode != 0 or out:
+        problems.append(f"{keys}: exit code {process.returncode}, printed {out[:60]!r}")
+    return problems
+
+
+def native_prefix(root):
     game = root / "drive_c/Games/Olvan"
     game.mkdir(parents=True)
     (root / "dosdevices").mkdir()
     (root / "dosdevices/c:").symlink_to("../drive_c")
     write_user_reg(root, sz(r"C:\Games\Olvan"))
+    (game / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+    return game / "OLVAN.EXE"
+
+
+def test_native_program_draws_sdl_boxes(wine, build):
+    """With a display, the native program's boxes are SDL's, answered like Wine's."""
+    executable = native_prefix(wine.work / "native")
     problems = []
     for keys, expected in ((["Escape"], OLD_EXECUTABLE), (["Return", "Return"], wine.expected["OLVAN.PCK"])):
-        (game / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
-        env = dict(wine.env, WINEPREFIX=str(root))
-        process = subprocess.Popen([str(build / "olvan-update")], env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE)
-        for key in keys:
-            windows = []
-            for _ in range(100):
-                # SDL names its box in UTF8_STRING, which xdotool's search does not read.
-                tree = subprocess.run(["xwininfo", "-root", "-tree"], env=wine.env, capture_output=True,
-                                      text=True).stdout
-                windows = re.findall(r'^\s*(0x[0-9a-f]+) "Olvan update"', tree, re.M)
-                if windows:
-                    break
-                time.sleep(0.1)
-            if not windows:
-                problems.append(f"{keys}: no SDL box came")
-                break
-            time.sleep(0.3)
-            subprocess.run(["xdotool", "key", "--window", windows[-1], key], env=wine.env, stderr=subprocess.DEVNULL)
-            time.sleep(0.5)
-        try:
-            out, _ = process.communicate(timeout=20)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            out, _ = process.communicate()
-        if process.returncode != 0 or out:
-            problems.append(f"{keys}: exit code {process.returncode}, printed {out[:60]!r}")
-        if (game / "OLVAN.EXE").read_bytes() != expected:
+        executable.write_bytes(OLD_EXECUTABLE)
+        env = dict(wine.env, WINEPREFIX=str(wine.work / "native"))
+        problems += answer_sdl_boxes(wine, build / "olvan-update", env, keys)
+        if executable.read_bytes() != expected:
             problems.append(f"after {keys}: the executable is not as expected")
+    assert not problems, "\n".join(problems)
+
+
+def test_native_program_says_in_a_box_how_to_choose_among_several_copies(wine, build):
+    """With SDL's boxes, several copies found give one box, and nothing is patched."""
+    home = wine.work / "several"
+    copies = [native_prefix(home / ".wine"), native_prefix(home / ".local/share/bottles/bottles/Olvan")]
+    env = {k: v for k, v in wine.env.items() if k not in ("WINEPREFIX", "XDG_DATA_HOME", "XDG_CONFIG_HOME")}
+    env["HOME"] = str(home)
+    problems = answer_sdl_boxes(wine, build / "olvan-update", env, ["Return"])
+    problems += [f"{copy} was patched" for copy in copies if copy.read_bytes() != OLD_EXECUTABLE]
     assert not problems, "\n".join(problems)

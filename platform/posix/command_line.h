@@ -1,0 +1,19 @@
+// The native program's command line. The Windows program reads none.
+#pragma once
+
+struct CommandLine {
+    const char *prefix = nullptr; // --prefix DIR
+    bool list = false;            // --list
+    bool yes = false;             // --yes
+    bool help = false;            // --help
+    bool version = false;         // --version
+    char error[160] = {};         // what is wrong with the line, where it is
+};
+
+// Reads the options; false, with error set, for an unknown option, an argument that is no option,
+// or an option without its argument.
+bool ParseCommandLine(int argc, char **argv, CommandLine *line);
+
+// The lines of usage that go with an error, and the help.
+extern const char Usage[];
+extern const char Help[];
