@@ -197,6 +197,19 @@ def files_below(*roots: Path) -> set:
     return found
 
 
+def check_case(prefix: GamePrefix, case):
+    """Runs the case as a test: skipped where it needs a mount and this is no root, failed with the
+    set-up step's message or with what went wrong."""
+    import pytest
+    if case.needs_mount and os.geteuid() != 0:
+        pytest.skip("mounting a small tmpfs needs root")
+    try:
+        problems = run_case(prefix, case)
+    except SetUpError as error:
+        pytest.fail(str(error), pytrace=False)
+    assert not problems, "\n".join(problems)
+
+
 def run_case(prefix: GamePrefix, case) -> List[str]:
     """Sets the case up, runs the program, and returns what went wrong: the exit code (always 0),
     the boxes (text, caption, buttons and answer, in order), a file that appeared or went away, and

@@ -3,7 +3,6 @@ image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build 
 loader (the report's header says which, and why). Besides, the native program's SDL boxes under
 the same display."""
 
-import os
 import re
 import subprocess
 import time
@@ -11,7 +10,7 @@ import time
 import pytest
 
 from cases import CASES
-from harness import (OLD_EXECUTABLE, SetUpError, WinePrefix, missing_for_wine, require_all, run_case,
+from harness import (OLD_EXECUTABLE, SetUpError, WinePrefix, missing_for_wine, require_all, check_case,
                      wine_kind)
 from user_reg import sz, write_user_reg
 
@@ -39,13 +38,7 @@ def wine(build):
 
 @pytest.mark.parametrize("case", CASES, ids=lambda c: c.id)
 def test_case(wine, case):
-    if case.needs_mount and os.geteuid() != 0:
-        pytest.skip("mounting a small tmpfs needs root")
-    try:
-        problems = run_case(wine, case)
-    except SetUpError as error:
-        pytest.fail(str(error), pytrace=False)
-    assert not problems, "\n".join(problems)
+    check_case(wine, case)
 
 
 def answer_sdl_boxes(wine, program, env, keys):
