@@ -11,6 +11,11 @@
 
 // Expands the size bytes at input into out, which has room for ExpandBufferSize bytes; returns how
 // many it wrote, and sets *fault.
+// The oracle itself goes uninstrumented under clang, where the fuzz targets call it for every
+// input: it is the decoder under test that the sanitizers and the coverage watch.
+#if defined(__clang__)
+__attribute__((no_sanitize("address", "undefined", "coverage")))
+#endif
 inline size_t ReferenceExpandInto(const uint8_t *input, size_t size, uint8_t *out,
                                   ExpandFault *fault) {
     *fault = ExpandClean;
