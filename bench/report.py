@@ -207,7 +207,10 @@ def main():
               "The native program patching a sample install in a throwaway prefix (both files, answers on "
               "standard input, no display), process start to exit, against `cp` of the same two expanded files "
               "over the installed ones: the limit of what writing them costs. 25 runs each; the installed files "
-              "are put back between runs.", "",
+              "are put back between runs. The patch does more than `cp`: it writes each file beside the "
+              "installed one, flushes it to the disk (`fsync`) and moves it over in one step, so that a "
+              "full disk or a power cut never leaves the game without its file; `cp` writes in place and "
+              "flushes nothing.", "",
               "| | best | median |", "|---|---:|---:|",
               f"| olvan-update | {patch[0] * 1000:.2f} ms | {patch[1] * 1000:.2f} ms |",
               f"| cp | {copy[0] * 1000:.2f} ms | {copy[1] * 1000:.2f} ms |",
