@@ -1,7 +1,10 @@
+
 #include "bench/greedy_pack.h"
+#include <cstddef>
 
 #include "payload/format.h"
 #include "tools/pack/encode.h"
+#include "tools/pack/optimal_parse.h"
 
 namespace {
 
