@@ -16,8 +16,8 @@
 #if defined(__clang__)
 __attribute__((no_sanitize("address", "undefined", "coverage")))
 #endif
-inline size_t ReferenceExpandInto(const uint8_t *input, size_t size, uint8_t *out,
-                                  ExpandFault *fault) {
+inline size_t
+ReferenceExpandInto(const uint8_t *input, size_t size, uint8_t *out, ExpandFault *fault) {
     *fault = ExpandClean;
     size_t written = 0;
     int64_t remaining = int64_t(size);
