@@ -36,7 +36,7 @@ bool Compose(char (&path)[PATH_MAX], const char *format, ...) {
 bool XdgFolder(char (&path)[PATH_MAX], const char *variable, const char *home,
                const char *fallback) {
     const char *value = std::getenv(variable);
-    // The specification takes only an absolute path.
+    // A relative value counts as unset: XDG base folders are absolute paths.
     if (value && value[0] == '/') return Compose(path, "%s", value);
     return Compose(path, "%s/%s", home, fallback);
 }
