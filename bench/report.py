@@ -18,7 +18,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests/e2e"))
-from user_reg import sz, write_user_reg  # noqa: E402
+from harness import game_prefix  # noqa: E402
 
 PE_FOLDER = Path("/usr/lib/i386-linux-gnu/wine/i386-windows")
 PREFERRED_PE = ["advapi32.dll", "atl.dll"]
@@ -87,12 +87,9 @@ def timed(command, repeat, prepare=None, **kwargs):
 
 
 def sample_install(root: Path):
-    prefix = root / "prefix"
+    prefix = game_prefix(root / "prefix")
     game = prefix / "drive_c/Games/Olvan"
     (game / "VOICE/KELO/10226A_A").mkdir(parents=True)
-    (prefix / "dosdevices").mkdir()
-    (prefix / "dosdevices/c:").symlink_to("../drive_c")
-    write_user_reg(prefix, sz(r"C:\Games\Olvan"))
 
     def reset():
         (game / "OLVAN.EXE").write_bytes(b"Olvan 1.03\n" * 70000)

@@ -1,25 +1,17 @@
+#include <cstdint>
 
 #include "flow/update.h"
 #include "platform/platform.h"
-#include <cstdint>
 
 char TargetPath[PathBufferSize];
 
 namespace {
 
-// The folder's last character, where it is a backslash. The string is walked a character at a
-// time: in code page 932 the byte 0x5C is also the trail byte of some characters (表 is 0x95 0x5C,
-// ソ is 0x83 0x5C), and a folder whose name ends in one keeps it.
+// The folder's last character, where it is a backslash: a folder whose name ends in a character
+// with the trail byte 0x5C (ソ is 0x83 0x5C) keeps it.
 char *TrailingBackslash(char *folder) {
-    char *last = nullptr;
-    bool lastIsSingleByte = false;
-    for (char *p = folder; *p;) {
-        const bool doubleByte = PlatformIsLeadByte(uint8_t(*p)) && p[1] != 0;
-        last = p;
-        lastIsSingleByte = !doubleByte;
-        p += doubleByte ? 2 : 1;
-    }
-    return last && lastIsSingleByte && *last == '\\' ? last : nullptr;
+    char *last = const_cast<char *>(LastCharacter(folder));
+    return last && *last == '\\' ? last : nullptr;
 }
 
 } // namespace

@@ -33,17 +33,13 @@ bool LoadPayload(const char *payloadName, PayloadRecord *record, int32_t *expand
 char NewPath[260];
 
 bool ComposeNewPath(const char *targetPath) {
-    size_t last = 0, length = 0;
-    while (targetPath[length]) {
-        last = length;
-        length += PlatformIsLeadByte(uint8_t(targetPath[length])) && targetPath[length + 1] ? 2 : 1;
-    }
-    if (length == 0 || length >= sizeof NewPath || targetPath[last] == '\\' ||
-        targetPath[last] == '/')
+    const char *last = LastCharacter(targetPath);
+    if (!last || std::strlen(targetPath) >= sizeof NewPath || *last == '\\' || *last == '/')
         return false;
-    std::memcpy(NewPath, targetPath, last);
-    NewPath[last] = '~';
-    NewPath[last + 1] = 0;
+    const size_t at = size_t(last - targetPath);
+    std::memcpy(NewPath, targetPath, at);
+    NewPath[at] = '~';
+    NewPath[at + 1] = 0;
     return true;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/posix/cp932.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/platform.h"
+#include "platform/posix/utf8.h"
 
 namespace {
 
@@ -16,16 +20,8 @@ uint16_t DoubleByteToUnicode(uint8_t lead, uint8_t trail) {
 
 // Appends one code point as UTF-8; false when there is no room for it and a final zero.
 bool PutUtf8(uint32_t point, char *out, size_t room, size_t *at) {
-    char bytes[3];
-    size_t n;
-    if (point < 0x80) {
-        bytes[0] = char(point), n = 1;
-    } else if (point < 0x800) {
-        bytes[0] = char(0xC0 | point >> 6), bytes[1] = char(0x80 | (point & 0x3F)), n = 2;
-    } else {
-        bytes[0] = char(0xE0 | point >> 12), bytes[1] = char(0x80 | ((point >> 6) & 0x3F));
-        bytes[2] = char(0x80 | (point & 0x3F)), n = 3;
-    }
+    char bytes[4];
+    const size_t n = size_t(EncodeUtf8(point, bytes));
     if (*at + n >= room) return false;
     for (size_t i = 0; i < n; i++) out[(*at)++] = bytes[i];
     return true;
@@ -43,20 +39,15 @@ bool PlatformIsLeadByte(uint8_t byte) {
 }
 
 int Cp932FromUtf16(uint16_t unit, uint8_t out[2]) {
-    size_t low = 0, high = sizeof Cp932FromUnicode / sizeof Cp932FromUnicode[0];
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (Cp932FromUnicode[middle].unicode < unit)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low == sizeof Cp932FromUnicode / sizeof Cp932FromUnicode[0] ||
-        Cp932FromUnicode[low].unicode != unit) {
+    const Cp932Mapping *end = std::end(Cp932FromUnicode);
+    const Cp932Mapping *found = std::lower_bound(
+        std::begin(Cp932FromUnicode), end, unit,
+        [](const Cp932Mapping &mapping, uint16_t u) { return mapping.unicode < u; });
+    if (found == end || found->unicode != unit) {
         out[0] = '?';
         return 1;
     }
-    const uint16_t code = Cp932FromUnicode[low].code;
+    const uint16_t code = found->code;
     if (code < 0x100) {
         out[0] = uint8_t(code);
         return 1;

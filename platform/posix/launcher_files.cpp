@@ -1,8 +1,12 @@
 #include "platform/posix/launcher_files.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/posix/ascii.h"
+#include "platform/posix/utf8.h"
 
 namespace {
 
@@ -16,17 +20,9 @@ class Decoded {
         return true;
     }
     void PutUtf8(uint32_t point) {
-        if (point < 0x80) {
-            Put(char(point));
-        } else if (point < 0x800) {
-            Put(char(0xC0 | point >> 6)), Put(char(0x80 | (point & 0x3F)));
-        } else if (point < 0x10000) {
-            Put(char(0xE0 | point >> 12)), Put(char(0x80 | ((point >> 6) & 0x3F)));
-            Put(char(0x80 | (point & 0x3F)));
-        } else {
-            Put(char(0xF0 | point >> 18)), Put(char(0x80 | ((point >> 12) & 0x3F)));
-            Put(char(0x80 | ((point >> 6) & 0x3F))), Put(char(0x80 | (point & 0x3F)));
-        }
+        char bytes[4];
+        const int n = EncodeUtf8(point, bytes);
+        for (int i = 0; i < n; i++) Put(bytes[i]);
     }
     // Hands the path on where it is whole, not empty and has no zero byte in it.
     void HandTo(PathVisitor &visitor) const {
@@ -42,23 +38,6 @@ class Decoded {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool SameIgnoringAsciiCase(const char *a, size_t length, const char *b) {
-    if (std::strlen(b) != length) return false;
-    for (size_t i = 0; i < length; i++) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] + 32) : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] + 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The end of a quoted string of a VDF file that starts after its opening quote, decoding it where
@@ -81,7 +60,7 @@ bool JsonUnit(const char *p, const char *end, uint32_t *unit) {
     if (end - p < 4) return false;
     *unit = 0;
     for (int i = 0; i < 4; i++) {
-        const int digit = HexDigit(p[i]);
+        const int digit = HexValue(p[i]);
         if (digit < 0) return false;
         *unit = *unit << 4 | uint32_t(digit);
     }

@@ -1,7 +1,8 @@
 #include "platform/posix/name_case.h"
 
-#include <cstddef>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -42,17 +43,11 @@ int32_t NextPoint(const char *&at) {
 } // namespace
 
 uint16_t UpcaseUnit(uint16_t unit) {
-    size_t low = 0, high = sizeof UpcaseTable / sizeof UpcaseTable[0];
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (UpcaseTable[middle].unit < unit)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low < sizeof UpcaseTable / sizeof UpcaseTable[0] && UpcaseTable[low].unit == unit
-               ? UpcaseTable[low].upper
-               : unit;
+    const UpcasePair *end = std::end(UpcaseTable);
+    const UpcasePair *found =
+        std::lower_bound(std::begin(UpcaseTable), end, unit,
+                         [](const UpcasePair &pair, uint16_t u) { return pair.unit < u; });
+    return found != end && found->unit == unit ? found->upper : unit;
 }
 
 bool SameFileName(const char *a, const char *b) {

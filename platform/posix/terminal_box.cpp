@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/ascii_case.h"
+#include "platform/posix/ascii.h"
 #include "platform/posix/cp932.h"
 
 namespace {

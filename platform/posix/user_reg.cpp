@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/posix/ascii_case.h"
+#include "platform/posix/ascii.h"
 #include "platform/posix/cp932.h"
 
 namespace {
@@ -11,13 +11,6 @@ constexpr char Header[] = "WINE REGISTRY Version 2";
 
 bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 struct Line {

@@ -29,6 +29,18 @@ OLD_EXECUTABLE = b"the executable at version 1.03"
 OLD_VOICE = b"the voice before"
 
 
+def game_prefix(path: Path, folder: str = r"C:\Games\Olvan", game: bool = True) -> Path:
+    """A plain prefix at path, drive C: and a user.reg, with the game installed in
+    drive_c/Games/Olvan (the registry naming it as folder), or only Wine's own key where not game.
+    Returns the prefix."""
+    (path / "dosdevices").mkdir(parents=True)
+    (path / "drive_c/Games/Olvan").mkdir(parents=True)
+    (path / "dosdevices/c:").symlink_to("../drive_c")
+    write_user_reg(path, sz(folder) if game else None)
+    (path / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+    return path
+
+
 class SetUpError(Exception):
     """A step of the test bed's set-up failed: the message names the step and its log."""
 

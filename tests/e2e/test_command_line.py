@@ -11,18 +11,7 @@ from typing import Callable, Dict, List, Optional
 
 import pytest
 
-from harness import OLD_EXECUTABLE, TEXTS
-from user_reg import sz, write_user_reg
-
-
-def game_prefix(path: Path, folder: str = r"C:\Games\Olvan", game: bool = True) -> Path:
-    """A prefix at path with the game installed in it (or only Wine's own key, where not game)."""
-    (path / "dosdevices").mkdir(parents=True)
-    (path / "drive_c/Games/Olvan").mkdir(parents=True)
-    (path / "dosdevices/c:").symlink_to("../drive_c")
-    write_user_reg(path, sz(folder) if game else None)
-    (path / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
-    return path
+from harness import OLD_EXECUTABLE, TEXTS, game_prefix
 
 
 def write(path: Path, text) -> Path:

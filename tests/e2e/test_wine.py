@@ -10,9 +10,8 @@ import time
 import pytest
 
 from cases import CASES
-from harness import (OLD_EXECUTABLE, SetUpError, WinePrefix, missing_for_wine, require_all, check_case,
-                     wine_kind)
-from user_reg import sz, write_user_reg
+from harness import (OLD_EXECUTABLE, SetUpError, WinePrefix, check_case, game_prefix, missing_for_wine,
+                     require_all, wine_kind)
 
 
 @pytest.fixture(scope="module")
@@ -73,13 +72,8 @@ def answer_sdl_boxes(wine, program, env, keys):
 
 
 def native_prefix(root):
-    game = root / "drive_c/Games/Olvan"
-    game.mkdir(parents=True)
-    (root / "dosdevices").mkdir()
-    (root / "dosdevices/c:").symlink_to("../drive_c")
-    write_user_reg(root, sz(r"C:\Games\Olvan"))
-    (game / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
-    return game / "OLVAN.EXE"
+    """A prefix with the game in it, for the native program; its executable."""
+    return game_prefix(root) / "drive_c/Games/Olvan/OLVAN.EXE"
 
 
 def test_native_program_draws_sdl_boxes(wine, build):

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/posix/ascii.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/wine_paths.h"
 
@@ -73,14 +74,6 @@ std::string CaseVariant(const std::string &path) {
         i++;
     }
     return variant;
-}
-
-bool SameIgnoringAsciiCase(const char *a, const char *b) {
-    for (; *a && *b; a++, b++)
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }
 
 } // namespace
