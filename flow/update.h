@@ -23,8 +23,8 @@ extern const char VoiceFileTable[VoiceFileCount][9];
 constexpr char ExecutableTail[] = "\\olvan.exe";
 constexpr char ExecutablePayloadName[] = "olvan.pck";
 
-// Fills DataDir from the value "DataDir" of the key "Software\Brenmo\Olvan" of the current user,
-// or leaves it empty.
+// Fills DataDir from the game's value of the current user's registry (flow/game.h), or leaves it
+// empty.
 void ReadDataDir();
 
 // Trims one trailing backslash from folder, composes the executable's path in pathBuffer and

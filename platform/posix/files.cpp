@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/posix/wine_paths.h"
 #include "platform/posix/wine_prefix.h"
+#include "wine/wine_paths.h"
 
 namespace {
 

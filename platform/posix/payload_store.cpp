@@ -1,7 +1,7 @@
 // The payload records, embedded in the program's image by the build.
 
 #include "platform/platform.h"
-#include "platform/posix/ascii.h"
+#include "wine/ascii.h"
 #include <cstdint>
 
 struct StoredPayload {

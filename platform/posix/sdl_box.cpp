@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/posix/cp932.h"
+#include "wine/cp932.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/ascii.h"
-#include "platform/posix/cp932.h"
+#include "wine/ascii.h"
+#include "wine/cp932.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/posix/launcher_files.h"
+#include "launchers/launcher_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "platform/posix/user_reg.h"
+#include "wine/user_reg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *text = reinterpret_cast<const char *>(data);

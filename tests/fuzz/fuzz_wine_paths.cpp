@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/posix/ascii.h"
-#include "platform/posix/cp932.h"
-#include "platform/posix/wine_paths.h"
+#include "wine/ascii.h"
+#include "wine/cp932.h"
+#include "wine/wine_paths.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "platform/posix/cp932.h"
+#include "wine/cp932.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/platform.h"
-#include "platform/posix/utf8.h"
+#include "wine/utf8.h"
 
 namespace {
 
@@ -31,11 +30,6 @@ bool PutUtf8(uint32_t point, char *out, size_t room, size_t *at) {
 
 bool Cp932IsLeadByte(uint8_t byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// The native program works in code page 932, as the game's Japanese Windows does.
-bool PlatformIsLeadByte(uint8_t byte) {
-    return Cp932IsLeadByte(byte);
 }
 
 int Cp932FromUtf16(uint16_t unit, uint8_t out[2]) {

@@ -1,4 +1,4 @@
-#include "platform/posix/choose_prefix.h"
+#include "cli/choose_prefix.h"
 
 #include <climits>
 #include <cstddef>
@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "launchers/prefix_search.h"
 #include "platform/platform.h"
-#include "platform/posix/cp932.h"
 #include "platform/posix/message_box.h"
-#include "platform/posix/prefix_search.h"
 #include "platform/posix/terminal_box.h"
 #include "platform/posix/wine_prefix.h"
 #include "texts/messages.h"
+#include "wine/cp932.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/posix/launcher_files.h"
+#include "launchers/launcher_files.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/posix/ascii.h"
-#include "platform/posix/utf8.h"
+#include "wine/ascii.h"
+#include "wine/utf8.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "cli/choose_prefix.h"
+#include "cli/command_line.h"
 #include "flow/program.h"
-#include "platform/posix/choose_prefix.h"
-#include "platform/posix/command_line.h"
 #include "platform/posix/message_box.h"
 
 int main(int argc, char **argv) {
@@ -18,11 +18,12 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (line.help) {
+        std::fputs(Usage, stdout);
         std::fputs(Help, stdout);
         return 0;
     }
     if (line.version) {
-        std::printf("olvan-update %s\n", OLVAN_VERSION);
+        std::fputs(Version, stdout);
         return 0;
     }
     if (line.list) {

@@ -14,6 +14,8 @@ struct CommandLine {
 // or an option without its argument.
 bool ParseCommandLine(int argc, char **argv, CommandLine *line);
 
-// The lines of usage that go with an error, and the help.
+// The lines of usage, which go with an error and start the help, the rest of the help, and the
+// version's line.
 extern const char Usage[];
 extern const char Help[];
+extern const char Version[];

@@ -1,4 +1,4 @@
-#include "platform/posix/prefix_search.h"
+#include "launchers/prefix_search.h"
 
 #include <climits>
 #include <cstdarg>
@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/folder_entries.h"
-#include "platform/posix/launcher_files.h"
-#include "platform/posix/mapped_file.h"
-#include "platform/posix/registry.h"
+#include "flow/game.h"
+#include "launchers/launcher_files.h"
+#include "wine/folder_entries.h"
+#include "wine/mapped_file.h"
+#include "wine/user_reg.h"
 
 namespace {
-
-constexpr char GameKeyPath[] = "Software\\Brenmo\\Olvan";
 
 // Where the prefixes found go, and how many there are.
 struct Results {
@@ -145,8 +144,8 @@ class Search {
     void Take(const char *path) {
         FoundPrefix &next = candidate_;
         std::memset(next.installFolder, 0, sizeof next.installFolder);
-        if (!ReadUserValueOf(path, GameKeyPath, "DataDir", next.installFolder,
-                             sizeof next.installFolder) ||
+        if (!ReadUserRegValue(path, GameKeyPath, GameValueName, next.installFolder,
+                              sizeof next.installFolder) ||
             !std::memchr(next.installFolder, 0, sizeof next.installFolder) ||
             !realpath(path, next.path))
             return;

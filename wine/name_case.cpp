@@ -1,6 +1,7 @@
-#include "platform/posix/name_case.h"
+#include "wine/name_case.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -40,8 +41,7 @@ int32_t NextPoint(const char *&at) {
     return point;
 }
 
-} // namespace
-
+// The upper case of a UTF-16 unit, as Windows upper-cases it in names.
 uint16_t UpcaseUnit(uint16_t unit) {
     const UpcasePair *end = std::end(UpcaseTable);
     const UpcasePair *found =
@@ -49,6 +49,8 @@ uint16_t UpcaseUnit(uint16_t unit) {
                          [](const UpcasePair &pair, uint16_t u) { return pair.unit < u; });
     return found != end && found->unit == unit ? found->upper : unit;
 }
+
+} // namespace
 
 bool SameFileName(const char *a, const char *b) {
     const char *p = a, *q = b;

@@ -1,4 +1,4 @@
-#include "platform/posix/wine_paths.h"
+#include "wine/wine_paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/cp932.h"
-#include "platform/posix/folder_entries.h"
-#include "platform/posix/name_case.h"
+#include "wine/cp932.h"
+#include "wine/folder_entries.h"
+#include "wine/name_case.h"
 
 namespace {
 
@@ -60,8 +60,6 @@ class FullPath {
     size_t starts_[MaxNames];
     size_t length_ = 0, count_ = 0, floor_ = 0;
 };
-
-FullPath Full;
 
 // The current folder as Wine makes it the current folder of a Windows program started there: on
 // the drive whose folder holds it, the deepest one where several do; else on no drive, below the
@@ -195,25 +193,26 @@ bool FindEntryIgnoringCase(const char *folder, const char *name, char *found, si
 } // namespace
 
 bool WinePathToUnix(const char *prefix, const char *windowsPath, char *unixPath, size_t room) {
-    if (!MakeFullPath(prefix, windowsPath, &Full)) return false;
+    FullPath full;
+    if (!MakeFullPath(prefix, windowsPath, &full)) return false;
     UnixPath path(unixPath, room);
     char root[PATH_MAX];
-    if (Full.Drive()) {
-        if (std::snprintf(root, sizeof root, "%s/dosdevices/%c:", prefix, Full.Drive()) >=
+    if (full.Drive()) {
+        if (std::snprintf(root, sizeof root, "%s/dosdevices/%c:", prefix, full.Drive()) >=
                 int(sizeof root) ||
             !path.Set(root))
             return false;
-    } else if (!path.Set(Full.Count() == 0 ? "/" : "")) {
+    } else if (!path.Set(full.Count() == 0 ? "/" : "")) {
         return false;
     }
-    for (size_t i = 0; i < Full.Count(); i++) {
-        const char *name = Full.Name(i);
+    for (size_t i = 0; i < full.Count(); i++) {
+        const char *name = full.Name(i);
         const size_t folder = path.Length();
         if (!path.Append("/") || !path.Append(name)) return false;
         if (EntryExists(path.Text())) continue;
         // Wine takes the names of a path on no drive as they are, letter case included.
-        if (!Full.Drive()) {
-            if (i + 1 < Full.Count()) return false;
+        if (!full.Drive()) {
+            if (i + 1 < full.Count()) return false;
             continue;
         }
         char stored[NAME_MAX + 1];
@@ -224,7 +223,7 @@ bool WinePathToUnix(const char *prefix, const char *windowsPath, char *unixPath,
         if (FindEntryIgnoringCase(folderPath, name, stored, sizeof stored)) {
             path.Cut(folder);
             if (!path.Append("/") || !path.Append(stored)) return false;
-        } else if (i + 1 < Full.Count()) {
+        } else if (i + 1 < full.Count()) {
             return false; // a folder on the way that is not there
         }
     }

@@ -1,4 +1,4 @@
-// Reading a Wine registry file (user.reg, the current user's hive) as Wine loads it: sections
+// Reading a prefix's user.reg, the current user's hive, as Wine loads it: sections
 // "[Key\\Path] stamp", then lines "name"=data, where data is "string", str:"...", str(2):"...",
 // str(7):"...", dword:hex, hex:bytes or hex(type):bytes (hex data continue over lines that end in a
 // backslash). Strings escape with \\, \", \xHHHH (up to four hex digits: one UTF-16 unit), octal
@@ -22,3 +22,9 @@ constexpr int32_t RegistryMoreData = 234; // ERROR_MORE_DATA
 int32_t QueryRegistryValue(const char *text, size_t size, const char *keyPath,
                            const char *valueName, uint32_t *type, uint8_t *data,
                            uint32_t *dataSize);
+
+// Reads the value name of the key at keyPath from the user.reg of the prefix at prefix, mapped
+// read-only for this one read, as RegQueryValueExA delivers it into data, which has room bytes.
+// True where the value is there and fits.
+bool ReadUserRegValue(const char *prefix, const char *keyPath, const char *name, char *data,
+                      uint32_t room);

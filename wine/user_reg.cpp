@@ -1,9 +1,12 @@
-#include "platform/posix/user_reg.h"
+#include "wine/user_reg.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
-#include "platform/posix/ascii.h"
-#include "platform/posix/cp932.h"
+#include "wine/ascii.h"
+#include "wine/cp932.h"
+#include "wine/mapped_file.h"
 
 namespace {
 
@@ -327,4 +330,15 @@ int32_t QueryRegistryValue(const char *text, size_t size, const char *keyPath,
         data[last.size] = 0;
     *dataSize = uint32_t(last.size);
     return RegistryOk;
+}
+
+bool ReadUserRegValue(const char *prefix, const char *keyPath, const char *name, char *data,
+                      uint32_t room) {
+    char file[PATH_MAX];
+    if (std::snprintf(file, sizeof file, "%s/user.reg", prefix) >= int(sizeof file)) return false;
+    const MappedFile hive(file);
+    if (!hive.Text()) return false;
+    uint32_t type = 0, size = room;
+    return QueryRegistryValue(hive.Text(), hive.Size(), keyPath, name, &type,
+                              reinterpret_cast<uint8_t *>(data), &size) == RegistryOk;
 }

@@ -1,4 +1,4 @@
-#include "platform/posix/command_line.h"
+#include "cli/command_line.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,9 +6,10 @@
 const char Usage[] = "usage: olvan-update [--prefix DIR] [--yes]\n"
                      "       olvan-update --list | --help | --version\n";
 
+const char Version[] = "olvan-update " OLVAN_VERSION "\n";
+
+// What --help prints after the usage.
 const char Help[] =
-    "usage: olvan-update [--prefix DIR] [--yes]\n"
-    "       olvan-update --list | --help | --version\n"
     "\n"
     "Brings the copy of Olvan installed in a Wine prefix to version 1.04, asking first.\n"
     "\n"

@@ -1,0 +1,39 @@
+# The Windows program, cross-built by MinGW-w64: a GUI image entered through the runtime's
+# start-up code into WinMain, its payloads stored as resources. The native build drives this
+# build (cmake --build --preset win32 or win64) and hands it the records that its own packer made.
+if(NOT OLVAN_RECORDS)
+    message(FATAL_ERROR "The Windows program is built through the native build, which packs its "
+                        "records: cmake --preset native && cmake --build --preset win32")
+endif()
+enable_language(RC)
+
+# Small code, each function in a section of its own for the linker to drop what is not used.
+# Zero-filled buffers stay in .bss only without -fdata-sections. The runtime's own sprintf, not
+# MinGW's.
+set(OLVAN_OPTIONS_release $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections>
+    -D__USE_MINGW_ANSI_STDIO=0)
+
+add_subdirectory(resources)
+include(resources/payload_store.cmake)
+add_subdirectory(payload)
+add_subdirectory(flow)
+add_subdirectory(platform/win32)
+
+# What the tests under Wine need besides the shipped image, where the native build has tests: a
+# program that holds a file open, and variants of the image whose stores lack a payload or hold a
+# broken one, made from the tests' records (OLVAN_TEST_RECORDS). None of them is shipped.
+if(OLVAN_TEST_RECORDS)
+    add_executable(hold_open tests/e2e/hold_open.c)
+    target_compile_options(hold_open PRIVATE -Wall -Wextra -Werror)
+    target_link_options(hold_open PRIVATE -static -s)
+
+    set(OLVAN_TEST_RECORD_DIR ${OLVAN_TEST_RECORDS})
+    set(OLVAN_VARIANT_DIR ${CMAKE_BINARY_DIR}/variants)
+    function(olvan_test_variant name)
+        olvan_payload_store(${CMAKE_BINARY_DIR}/${name}.rc ${ARGN})
+        olvan_windows_program(olvan-update-${name} ${CMAKE_BINARY_DIR}/${name}.rc)
+        set_target_properties(olvan-update-${name} PROPERTIES
+            RUNTIME_OUTPUT_DIRECTORY ${OLVAN_VARIANT_DIR})
+    endfunction()
+    include(tests/variants.cmake)
+endif()
