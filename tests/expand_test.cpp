@@ -11,7 +11,7 @@
 
 #include "payload/expand.h"
 #include "payload/format.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/files.h"
 #include "tests/support/reference_expand.h"
 
 namespace {
@@ -103,8 +103,8 @@ TEST(ExpandPayload, CountOfZeroOrLessLeavesTheBufferUntouched) {
 }
 
 TEST(ExpandPayload, ShorterExpansionLeavesTheLongerOnesBytesAfterIt) {
-    const Bytes executable = ReadFixture(ExecutableRecordPath());
-    const Bytes voice = ReadFixture(VoiceRecordPath());
+    const Bytes executable = ReadBytes(ExecutableRecordPath());
+    const Bytes voice = ReadBytes(VoiceRecordPath());
     ExpandFault fault;
     const int32_t longer = Expand(Bytes(executable.begin() + 8, executable.end()), &fault);
     ASSERT_EQ(longer, 876544);

@@ -18,8 +18,9 @@
 #include "platform/scripted/scripted_box.h"
 #include "tests/support/boxes.h"
 #include "tests/support/chosen_prefix.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/files.h"
 #include "tests/support/reference_expand.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_prefix.h"
 

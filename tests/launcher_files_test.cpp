@@ -5,7 +5,7 @@
 
 #include "gtest/gtest.h"
 
-#include "platform/posix/launcher_files.h"
+#include "launchers/launcher_files.h"
 
 namespace {
 

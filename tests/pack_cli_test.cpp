@@ -8,7 +8,7 @@
 #include "gtest/gtest.h"
 
 #include "payload/record.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,15 +37,15 @@ ProgramRun Pack(const std::vector<std::string> &args) {
 
 TEST(OlvanPack, PacksAndExpandsBackToTheSameBytes) {
     TempDir dir;
-    const Bytes input = ReadFixture(OLVAN_RECORD_DIR "/sample-voice.bin");
+    const Bytes input = ReadBytes(OLVAN_RECORD_DIR "/sample-voice.bin");
     WriteFile(dir / "in", input);
     ASSERT_EQ(Pack({"pack", (dir / "in").string(), (dir / "rec"), "--time", "968599678"}).exitCode,
               0);
-    const Bytes record = ReadFixture(dir / "rec");
+    const Bytes record = ReadBytes(dir / "rec");
     EXPECT_EQ(ReadLe32(record.data() + 4), 968599678u);
-    EXPECT_EQ(record, ReadFixture(VoiceRecordPath())) << "the build packs the same record";
+    EXPECT_EQ(record, ReadBytes(VoiceRecordPath())) << "the build packs the same record";
     ASSERT_EQ(Pack({"expand", (dir / "rec").string(), (dir / "out").string()}).exitCode, 0);
-    EXPECT_EQ(ReadFixture(dir / "out"), input);
+    EXPECT_EQ(ReadBytes(dir / "out"), input);
 }
 
 TEST(OlvanPack, PrintsTheFiguresOfEachForm) {

@@ -3,8 +3,8 @@
 
 #include "gtest/gtest.h"
 
-#include "platform/posix/user_reg.h"
 #include "tests/support/cp932_text.h"
+#include "wine/user_reg.h"
 
 namespace {
 

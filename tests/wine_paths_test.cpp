@@ -7,9 +7,9 @@
 
 #include "gtest/gtest.h"
 
-#include "platform/posix/wine_paths.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/test_prefix.h"
+#include "wine/wine_paths.h"
 
 namespace {
 

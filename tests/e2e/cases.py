@@ -2,8 +2,8 @@
 
 test_native.py runs each case with the native program in a plain prefix, test_wine.py with the
 Windows program under Wine. A case sets up the registry value and the installed files through a
-GamePrefix (harness.py), names the keys a player presses on the boxes in turn, and says which boxes
-must come, in order, and what the files must hold afterwards. Besides, the harness checks the exit
+GamePrefix (bed.py), names the keys a player presses on the boxes in turn, and says which boxes
+must come, in order, and what the files must hold afterwards. Besides, the bed checks the exit
 code (always 0) and that no file appeared or went away below drive C: or the small disk.
 """
 
@@ -13,7 +13,9 @@ import re
 from pathlib import Path
 from typing import Callable, List, Optional
 
-from harness import OLD_EXECUTABLE, OLD_VOICE, TEXTS, GamePrefix
+from bed import GamePrefix
+from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
+from support import TEXTS
 from user_reg import Value, sz
 
 EXECUTABLE_STAMP = 971424710  # 2000-10-13 08:11:50 UTC
@@ -240,6 +242,8 @@ CASES = [
          [CONFIRM, FINISHED], replaced(TRAIL_BYTES.replace("\\", "/"))),
     Case("an install folder that ends in a backslash", lambda t: t.install(data_dir="C:\\Games\\Olvan\\"),
          [CONFIRM, FINISHED], replaced()),
+    Case("an install folder that ends in two backslashes loses one",
+         lambda t: t.install(data_dir="C:\\Games\\Olvan\\\\"), [CONFIRM, FINISHED], replaced()),
     Case("no executable", lambda t: t.set_value(sz(r"C:\Nowhere")), [NOT_FOUND]),
 
     # Names as Windows resolves them, the native program held to what Wine does.

@@ -9,7 +9,8 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import SKIPPED, wine_kind  # noqa: E402
+from support import SKIPPED  # noqa: E402
+from wine_bed import wine_kind  # noqa: E402
 
 
 def pytest_addoption(parser):

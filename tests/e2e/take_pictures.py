@@ -11,7 +11,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-from harness import SetUpError, WinePrefix, missing_for_wine, wine_kind
+from support import SetUpError
+from wine_bed import WinePrefix, missing_for_wine, wine_kind
 
 
 def main():

@@ -9,7 +9,7 @@ import subprocess
 
 import pytest
 
-from harness import require_all
+from support import require_all
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll"}
 FORMATS = {"win32": ("i686-w64-mingw32-objdump", "pei-i386"), "win64": ("x86_64-w64-mingw32-objdump", "pei-x86-64")}

@@ -10,8 +10,10 @@ import time
 import pytest
 
 from cases import CASES
-from harness import (OLD_EXECUTABLE, SetUpError, WinePrefix, check_case, game_prefix, missing_for_wine,
-                     require_all, wine_kind)
+from bed import check_case
+from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
+from support import SetUpError, require_all
+from wine_bed import WinePrefix, missing_for_wine, wine_kind
 
 
 @pytest.fixture(scope="module")
@@ -73,7 +75,7 @@ def answer_sdl_boxes(wine, program, env, keys):
 
 def native_prefix(root):
     """A prefix with the game in it, for the native program; its executable."""
-    return game_prefix(root) / "drive_c/Games/Olvan/OLVAN.EXE"
+    return make_plain_prefix(root) / "drive_c/Games/Olvan/OLVAN.EXE"
 
 
 def test_native_program_draws_sdl_boxes(wine, build):

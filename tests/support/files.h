@@ -1,9 +1,13 @@
-// Files the build makes for the tests: the two records and the programs.
+// Files read back: what a file holds and what its metadata say, and what the build's two records
+// expand to.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,19 +24,19 @@ inline std::string VoiceRecordPath() {
     return OLVAN_RECORD_DIR "/12QAAS03.PCK";
 }
 
-inline std::vector<uint8_t> ReadFixture(const std::string &path) {
+inline std::vector<uint8_t> ReadBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 inline std::string Contents(const std::string &path) {
-    const std::vector<uint8_t> bytes = ReadFixture(path);
+    const std::vector<uint8_t> bytes = ReadBytes(path);
     return std::string(bytes.begin(), bytes.end());
 }
 
 // What a record expands to, by the byte-at-a-time decoder of the tests.
 inline std::string ExpandedRecord(const std::string &recordPath) {
-    const std::vector<uint8_t> record = ReadFixture(recordPath);
+    const std::vector<uint8_t> record = ReadBytes(recordPath);
     const ReferenceExpansion expanded =
         ReferenceExpand(std::vector<uint8_t>(record.begin() + 8, record.end()));
     return std::string(expanded.output.begin(), expanded.output.end());
@@ -48,4 +52,10 @@ inline ::testing::AssertionResult Holds(const std::string &path, const std::stri
            << path << " holds " << actual.size() << " bytes where " << expected.size()
            << " were expected, differing from byte " << at
            << (actual.size() < 64 ? " (it holds \"" + actual + "\")" : "");
+}
+
+inline struct stat StatOf(const std::filesystem::path &path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st;
 }

@@ -1,9 +1,6 @@
 // A throwaway Wine prefix: dosdevices/c: linked to drive_c, a user.reg, and the game's files.
 #pragma once
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,29 +49,3 @@ class TestPrefix {
   private:
     TempDir dir_;
 };
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char *name, const std::string &value) : name_(name) {
-        if (const char *old = std::getenv(name)) had_ = true, old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char *name_;
-    bool had_ = false;
-    std::string old_;
-};
-
-inline struct stat StatOf(const std::filesystem::path &path) {
-    struct stat st {};
-    stat(path.c_str(), &st);
-    return st;
-}

@@ -1,0 +1,78 @@
+"""The native program in the end-to-end table: a plain prefix (no Wine, no display), the program run
+with its boxes on the terminal, and the parser of what the terminal shows."""
+
+import os
+import re
+import shutil
+import subprocess
+from pathlib import Path
+from typing import Optional
+
+from bed import GamePrefix
+from user_reg import Value, write_user_reg
+
+
+class NativePrefix(GamePrefix):
+    """A plain prefix, dosdevices/c: and a user.reg, for the native program: no Wine, no display.
+    Its boxes are read from its terminal output, its answers go to its standard input (Return as an
+    empty line, Escape and the Cancel button as "c", the close box as the end of input)."""
+
+    ANSWERS = {"Return": "\n", "Escape": "c\n", "Tab Return": "cancel\n"}
+
+    def __init__(self, work: Path, build: Path, programs: Path):
+        """programs: the folder of the program and its variants, the release build's or the
+        sanitized one's."""
+        super().__init__(work, build)
+        self.programs = programs
+
+    def start(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        (self.root / "dosdevices").mkdir(parents=True)
+        self.drive_c.mkdir()
+        (self.root / "dosdevices/c:").symlink_to("../drive_c")
+        self.keep_drives()
+        self.expand_records()
+
+    def set_value(self, value: Optional[Value]):
+        write_user_reg(self.root, value)
+
+    def run(self, case):
+        program = self.programs / (f"variants/olvan-update-{case.variant}" if case.variant else "olvan-update")
+        answers = ""
+        for key in case.keys:
+            if key == "alt+F4":
+                break
+            answers += self.ANSWERS[key]
+        else:
+            answers += "\n" * 8
+        env = dict(os.environ, WINEPREFIX=str(self.root))
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        run = subprocess.run([str(program), *case.args], input=answers.encode(), capture_output=True, env=env,
+                             cwd=self.start_folder(case), timeout=60)
+        return parse_terminal_boxes(run.stdout.decode()), run.returncode
+
+
+TERMINAL_BUTTONS = {"[OK]": "OK", "[OK] [Cancel]": "OK Cancel"}
+
+
+def parse_terminal_boxes(out: str) -> list:
+    """The terminal boxes in order, as (caption, buttons, text, answer)."""
+    boxes, lines, i = [], out.split("\n"), 0
+    while i < len(lines):
+        m = re.fullmatch(r"=== (.*) ===", lines[i])
+        i += 1
+        if not m:
+            continue
+        text = []
+        while i < len(lines) and lines[i] not in TERMINAL_BUTTONS:
+            text.append(lines[i])
+            i += 1
+        buttons = TERMINAL_BUTTONS.get(lines[i], "?") if i < len(lines) else "?"
+        while i < len(lines) and lines[i] in TERMINAL_BUTTONS:  # asked again
+            i += 1
+        taken = lines[i][3:] if i < len(lines) and lines[i].startswith("-> ") else "?"
+        # The close box cancels a box that asks, and is OK on one that tells.
+        answer = {"closed": "Cancel" if buttons == "OK Cancel" else "OK"}.get(taken, taken)
+        boxes.append((m.group(1), buttons, "\n".join(text), answer))
+    return boxes

@@ -1,0 +1,23 @@
+"""A plain Wine prefix with the game in it, as a test or a fake home needs one: drive C: and a
+user.reg, no Wine. The native program's tests, the demo and the measurements make their prefixes
+with it."""
+
+from pathlib import Path
+
+from user_reg import sz, write_user_reg
+
+# The game's files before the update.
+OLD_EXECUTABLE = b"the executable at version 1.03"
+OLD_VOICE = b"the voice before"
+
+
+def make_plain_prefix(path: Path, folder: str = r"C:\Games\Olvan", game: bool = True) -> Path:
+    """A plain prefix at path, drive C: and a user.reg, with the game installed in
+    drive_c/Games/Olvan (the registry naming it as folder), or only Wine's own key where not game.
+    Returns the prefix."""
+    (path / "dosdevices").mkdir(parents=True)
+    (path / "drive_c/Games/Olvan").mkdir(parents=True)
+    (path / "dosdevices/c:").symlink_to("../drive_c")
+    write_user_reg(path, sz(folder) if game else None)
+    (path / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+    return path

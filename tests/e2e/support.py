@@ -1,0 +1,49 @@
+"""What every test of the end-to-end tests uses: the program's texts as the tests expect them, the
+set-up steps that stop with the step's name and log where they fail, and whether a test that lacks
+what it needs must fail rather than skip."""
+
+import os
+import subprocess
+from pathlib import Path
+from typing import Dict, List
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+
+SKIPPED = 77
+
+
+class SetUpError(Exception):
+    """A step of the test bed's set-up failed: the message names the step and its log."""
+
+
+def load_texts() -> Dict[str, str]:
+    """The program's texts as the tests expect them, in UTF-8 (tests/support/texts.tsv, which a
+    C++ test checks against the program's own table)."""
+    texts = {}
+    for line in (REPOSITORY / "tests/support/texts.tsv").read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            name, text = line.split("\t", 1)
+            texts[name] = text.replace("\\n", "\n")
+    return texts
+
+
+TEXTS = load_texts()
+
+
+def require_all() -> bool:
+    """Whether a test that lacks what it needs must fail rather than skip (scripts/test sets it
+    where it could install everything)."""
+    return os.environ.get("OLVAN_REQUIRE_ALL_TESTS") == "1"
+
+
+def step(what: str, command: List[str], log: Path, **kwargs):
+    """Runs one set-up step, its output appended to log; a failure stops with what and the log."""
+    with open(log, "ab") as out:
+        out.write(f"\n$ {' '.join(map(str, command))}\n".encode())
+        out.flush()
+        try:
+            result = subprocess.run(command, stdout=out, stderr=out, stdin=subprocess.DEVNULL, **kwargs)
+        except OSError as error:
+            raise SetUpError(f"{what}: {error}") from None
+    if result.returncode != 0:
+        raise SetUpError(f"{what} failed (exit code {result.returncode}); see {log}")

@@ -1,0 +1,43 @@
+"""The build's check of a room's includes (cmake/check_room.cmake), which runs before the room is
+compiled: an include must name its file from the top of the tree, within what the room may see.
+The compiler alone would take a relative one, looked up beside the including file."""
+
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from support import REPOSITORY
+
+# What the native platform may see (cmake/rooms.cmake), and the wine room's generated tables.
+VISIBLE = "platform/posix|platform/platform.h|wine"
+TABLES = "cp932_table.inc|upcase_table.inc"
+
+
+@pytest.mark.parametrize("include, passes", [
+    ('"platform/posix/wine_prefix.h"', True),
+    ('"wine/cp932.h"', True),
+    ('"platform/platform.h"', True),
+    ("<sys/stat.h>", True),
+    ('"cp932_table.inc"', True),
+    ('"../../payload/format.h"', False),
+    ('"../posix/wine_prefix.h"', False),
+    ('"./files.h"', False),
+    ('"wine/../payload/format.h"', False),
+    ("<../../payload/format.h>", False),
+    ('"payload/format.h"', False),
+    ('"platform/win32/files.cpp"', False),
+    ('"platform/platform.hpp"', False),
+    ('"files.h"', False),
+], ids=lambda value: str(value))
+def test_refuses_an_include_past_the_room(tmp_path: Path, include: str, passes: bool):
+    source = tmp_path / "files.cpp"
+    source.write_text(f"// a room's file\n#include <cstdint>\n  #  include {include}\nint x;\n")
+    stamp = tmp_path / "checked"
+    checked = subprocess.run(["cmake", "-DROOM=platform_posix", f"-DVISIBLE={VISIBLE}", f"-DTABLES={TABLES}",
+                              f"-DFILES={source}", f"-DSTAMP={stamp}", "-P",
+                              str(REPOSITORY / "cmake/check_room.cmake")], capture_output=True, text=True)
+    assert (checked.returncode == 0) == passes, checked.stderr
+    assert stamp.exists() == passes
+    if not passes:
+        assert include.strip('"<>') in checked.stderr

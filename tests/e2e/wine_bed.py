@@ -1,0 +1,281 @@
+"""The Windows program in the end-to-end table: one booted Wine prefix under Xvfb for the whole run,
+the real image run in it, and its boxes read from Wine's traces and answered with the keys a player
+presses. Which image runs under which of Wine's loaders depends on the host (wine_kind)."""
+
+import dataclasses
+import os
+import re
+import shutil
+import subprocess
+import time
+from pathlib import Path
+from typing import Callable, List, Optional
+
+from bed import GamePrefix
+from support import REPOSITORY, SetUpError, step
+from user_reg import Value
+
+
+@dataclasses.dataclass
+class WineKind:
+    """Which build of the Windows program runs under which of Wine's loaders, and why."""
+    name: str  # win32 or win64
+    loader: str
+    why: str
+
+    def describe(self, build: Path) -> str:
+        bits = "32-bit" if self.name == "win32" else "64-bit"
+        return (f"under Wine: {build / self.name / 'olvan-update.exe'} ({bits}), with Wine's {bits} "
+                f"loader {self.loader}, since {self.why}")
+
+
+def runs_32bit_code() -> bool:
+    return subprocess.run([str(REPOSITORY / "scripts/runs-32bit-code")], capture_output=True).returncode == 0
+
+
+def wine_kind() -> WineKind:
+    """The 32-bit image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build
+    under Wine's 64-bit loader; OLVAN_WINE=win64 takes the 64-bit way on any host."""
+    wine64 = "/usr/lib/wine/wine64"
+    if os.environ.get("OLVAN_WINE") == "win64":
+        return WineKind("win64", wine64, "OLVAN_WINE=win64 asks for the 64-bit way")
+    if not runs_32bit_code():
+        return WineKind("win64", wine64, "this host runs no 32-bit code")
+    return WineKind("win32", "wine", "this host runs 32-bit code (OLVAN_WINE=win64 tries the 64-bit way)")
+
+
+def missing_for_wine(kind: WineKind) -> List[str]:
+    """What the tests under Wine need and this machine lacks."""
+    missing = [tool for tool in ("wineserver", "Xvfb", "xdotool", "xwininfo", "setpriv") if not shutil.which(tool)]
+    if not shutil.which(kind.loader):
+        missing.append(kind.loader)
+    if kind.name == "win32" and subprocess.run(["dpkg-query", "-W", "wine32:i386"],
+                                               capture_output=True).returncode != 0:
+        missing.append("wine32:i386")
+    if "ja_jp.utf8" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower():
+        missing.append("the ja_JP.UTF-8 locale")
+    return missing
+
+
+class WinePrefix(GamePrefix):
+    """One Wine prefix for the whole run, under Xvfb, with the game installed afresh per case. The
+    boxes are read from Wine's traces: the relay trace of MessageBoxA gives the owner, caption,
+    style and answer; the msgbox trace gives the text as the box shows it, in Unicode, which
+    proves the code page 932 conversion. Each box is answered with the keys a player would press."""
+
+    def __init__(self, work: Path, build: Path, kind: WineKind):
+        super().__init__(work, build)
+        self.kind = kind
+        self.windows = build / kind.name
+        self.wine = [kind.loader]
+        self.display = None
+        self.xvfb = None
+        self.env = dict(os.environ)
+        self.runs = 0
+        self.log = work / "setup.log"
+        # Run as root, Wine writes even to a read-only file. A player is no root, and neither is
+        # Wine here: the prefix belongs to nobody, and Wine runs as nobody.
+        self.player = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] \
+            if os.geteuid() == 0 else []
+
+    def start(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        self.root.mkdir(parents=True)
+        (self.work / "home").mkdir()
+        for number in range(90, 140):
+            if not Path(f"/tmp/.X{number}-lock").exists():
+                self.display = f":{number}"
+                break
+        else:
+            raise SetUpError("starting Xvfb: no free display number from :90 to :139")
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=open(self.work / "xvfb.log", "wb"))
+        self.env.update(HOME=str(self.work / "home"), WINEPREFIX=str(self.root), WINEARCH=self.kind.name,
+                        LC_ALL="ja_JP.UTF-8", LANG="ja_JP.UTF-8", DISPLAY=self.display, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree=;mshtml=")
+        if self.kind.name == "win64":
+            self.env["WINELOADER"] = self.kind.loader
+        self.env.pop("WAYLAND_DISPLAY", None)
+        for _ in range(100):
+            if self.xvfb.poll() is not None:
+                raise SetUpError(f"starting Xvfb on {self.display} failed; see {self.work / 'xvfb.log'}")
+            if subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        else:
+            raise SetUpError(f"starting Xvfb: {self.display} did not answer within 10 s")
+        self.hand_over(self.work)
+        started = time.time()
+        step("booting the prefix (wineboot -i)", self.player + self.wine + ["wineboot", "-i"], self.log, env=self.env)
+        # Wine's own programs keep running after wineboot and would hold a captured pipe open.
+        step("waiting for wineserver", self.player + ["wineserver", "-w"], self.log, env=self.env)
+        if not (self.root / "dosdevices/c:").exists():
+            raise SetUpError(f"booting the prefix made no drive C: in {self.root}; see {self.log}")
+        self.reg("tracing MessageBoxA (a registry value of Wine's)", "add", r"HKCU\Software\Wine\Debug", "/v",
+                 "RelayInclude", "/t", "REG_SZ", "/d", "user32.MessageBoxA", "/f")
+        print(f"prefix ready in {time.time() - started:.1f} s", flush=True)
+        self.keep_drives()
+        self.expand_records()
+
+    def stop(self):
+        self.unmount()
+        subprocess.run(self.player + ["wineserver", "-k"], env=self.env, capture_output=True)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+
+    def drives_changed(self):
+        # wineserver keeps the drives it has seen until it ends.
+        step("ending wineserver, for the drives to be read again", self.player + ["wineserver", "-k"],
+             self.log, env=self.env)
+        subprocess.run(self.player + ["wineserver", "-w"], env=self.env, capture_output=True)
+
+    def reg(self, what, *args):
+        step(what, self.player + self.wine + ["reg", *args], self.log, env=self.env)
+
+    def hand_over(self, path: Path):
+        if self.player:
+            subprocess.run(["chown", "-R", "-h", "65534:65534", str(path)], check=True)
+
+    def set_value(self, value: Optional[Value]):
+        """Through a registry file that reg.exe imports, in UTF-16: it takes values of any size."""
+        lines = ["Windows Registry Editor Version 5.00", "", r"[-HKEY_CURRENT_USER\Software\Brenmo]", ""]
+        if value is not None:
+            if value.kind == "REG_SZ":
+                data = '"' + value.data.replace("\\", "\\\\").replace('"', '\\"') + '"'
+            elif value.kind == "REG_DWORD":
+                data = f"dword:{value.data:08x}"
+            else:
+                raw = value.data if value.kind == "REG_BINARY" else (value.data + "\0").encode("utf-16-le")
+                data = ("hex:" if value.kind == "REG_BINARY" else "hex(2):") + ",".join(f"{b:02x}" for b in raw)
+            lines += [r"[HKEY_CURRENT_USER\Software\Brenmo\Olvan]", f'"DataDir"={data}', ""]
+        file = self.work / "value.reg"
+        file.write_bytes(b"\xff\xfe" + "\r\n".join(lines).encode("utf-16-le"))
+        self.hand_over(file)
+        self.reg("importing the registry value", "import", "Z:" + str(file).replace("/", "\\"))
+
+    def run(self, case, on_box: Optional[Callable[[int, str], None]] = None):
+        program = self.windows / (f"variants/olvan-update-{case.variant}.exe" if case.variant else "olvan-update.exe")
+        boxes, exit_code = self.run_image(program, case.args, case.keys, case.hold, on_box,
+                                          self.start_folder(case))
+        if any(owner != 0 for owner, *_ in boxes):
+            return [("a box with an owner window",)], exit_code
+        return [(caption, STYLE_BUTTONS.get(style, hex(style)), text, ANSWERS.get(answer, answer))
+                for _, caption, style, text, answer in boxes], exit_code
+
+    def run_image(self, program: Path, args: List[str], keys: List[str], hold: Optional[str] = None,
+                  on_box: Optional[Callable[[int, str], None]] = None, cwd: Optional[Path] = None):
+        """Runs the image from cwd (drive C: where none), pressing keys[i] (Return where none) on
+        the i-th box, after on_box(i, its window) where given; returns the boxes, each as (owner,
+        caption, style, text, answer), and the exit code."""
+        holder = None
+        if hold:
+            release = self.drive_c / "windows/temp/release"
+            release.unlink(missing_ok=True)
+            holder = subprocess.Popen(self.player + self.wine + [str(self.windows / "hold_open.exe"), hold,
+                                                                 r"C:\windows\temp\release"],
+                                      env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                      stdin=subprocess.DEVNULL)
+            if holder.stdout.readline().strip() != b"held":
+                raise SetUpError("holding " + hold + " open with hold_open.exe failed")
+        self.runs += 1
+        trace_path = self.work / f"trace-{self.runs}.txt"
+        env = dict(self.env, WINEDEBUG="trace+msgbox,+relay")
+        with open(trace_path, "wb") as trace:
+            process = subprocess.Popen(self.player + self.wine + [str(program), *args], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=trace, stdin=subprocess.DEVNULL,
+                                       cwd=cwd or self.drive_c)
+            answered, sent_at, deadline = 0, 0.0, time.time() + 60
+            while process.poll() is None and time.time() < deadline:
+                text = trace_path.read_bytes().decode("utf-8", "replace")
+                calls, returns = text.count("Call user32.MessageBoxA("), text.count("Ret  user32.MessageBoxA(")
+                if calls > returns and (answered == calls - 1 or time.time() - sent_at > 3):
+                    # The box is up: find its window by its caption and press the key.
+                    caption = CALL.findall(text)[-1][1]
+                    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                              "^" + re.escape(decode_a(caption)) + "$"],
+                                             env=self.env, capture_output=True, text=True).stdout.split()
+                    if windows:
+                        time.sleep(0.2)
+                        if on_box and answered < calls:
+                            on_box(calls - 1, windows[-1])
+                        key = keys[calls - 1] if calls - 1 < len(keys) else "Return"
+                        subprocess.run(["xdotool", "key", "--window", windows[-1], *key.split()], env=self.env,
+                                       stderr=subprocess.DEVNULL)
+                        answered, sent_at = calls, time.time()
+                time.sleep(0.1)
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        if holder:
+            (self.drive_c / "windows/temp/release").write_bytes(b"")
+            holder.wait(timeout=30)
+        return parse_wine_boxes(trace_path.read_bytes().decode("utf-8", "replace")), process.returncode
+
+
+STYLE_BUTTONS = {0x00: "OK", 0x21: "OK Cancel"}  # MB_OK; MB_OKCANCEL | MB_ICONQUESTION
+ANSWERS = {1: "OK", 2: "Cancel"}  # IDOK, IDCANCEL
+
+# Wine cuts a long string of the relay trace short and marks it with "...". The pointers are 8 or
+# 16 hex digits long, as the image is 32-bit or 64-bit.
+CALL = re.compile(r'Call user32\.MessageBoxA\(([0-9a-f]+),[0-9a-f]+ (?:"(?:[^"\\]|\\.)*"(?:\.\.\.)?|[0-9a-f]+),'
+                  r'[0-9a-f]+ "((?:[^"\\]|\\.)*)",([0-9a-f]+)\)')
+INIT = re.compile(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+RET = re.compile(r"Ret  user32\.MessageBoxA\(\) retval=([0-9a-f]+)")
+
+
+def decode_a(s: str) -> str:
+    """A string of the relay trace: ASCII, with C escapes and \\x escapes of bytes (code page 932)."""
+    out = bytearray()
+    i = 0
+    while i < len(s):
+        if s[i] == "\\" and i + 1 < len(s):
+            c = s[i + 1]
+            if c == "x":
+                out.append(int(s[i + 2:i + 4], 16))
+                i += 4
+                continue
+            out += {"n": b"\n", "r": b"\r", "t": b"\t"}.get(c, c.encode())
+            i += 2
+            continue
+        out += s[i].encode()
+        i += 1
+    return out.decode("cp932")
+
+
+def decode_w(s: str) -> str:
+    """A string of the msgbox trace: Unicode, with \\XXXX escapes of UTF-16 units."""
+    out, i = [], 0
+    while i < len(s):
+        if s[i] == "\\" and i + 1 < len(s):
+            c = s[i + 1]
+            if c in "nrt\\\"":
+                out.append({"n": "\n", "r": "\r", "t": "\t"}.get(c, c))
+                i += 2
+            else:
+                out.append(chr(int(s[i + 1:i + 5], 16)))
+                i += 5
+            continue
+        out.append(s[i])
+        i += 1
+    return "".join(out)
+
+
+def parse_wine_boxes(trace: str) -> list:
+    """The boxes in the order they came: owner, caption, style, text, answer."""
+    boxes, current = [], None
+    for line in trace.splitlines():
+        if (m := CALL.search(line)):
+            current = [int(m.group(1), 16), decode_a(m.group(2)), int(m.group(3), 16), None, None]
+            boxes.append(current)
+        elif (m := INIT.search(line)) and current is not None and current[3] is None:
+            current[3] = decode_w(m.group(1))
+        elif (m := RET.search(line)) and current is not None:
+            current[4] = int(m.group(1), 16)
+    return [tuple(b) for b in boxes]
+
+
+if __name__ == "__main__":
+    # scripts/test says which Windows image the tests run under Wine, and why.
+    import sys
+    print("The Windows program runs " + wine_kind().describe(Path(sys.argv[1])))
