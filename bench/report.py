@@ -18,7 +18,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests/e2e"))
-from harness import game_prefix  # noqa: E402
+from plain_prefix import make_plain_prefix  # noqa: E402
 
 PE_FOLDER = Path("/usr/lib/i386-linux-gnu/wine/i386-windows")
 PREFERRED_PE = ["advapi32.dll", "atl.dll"]
@@ -87,7 +87,7 @@ def timed(command, repeat, prepare=None, **kwargs):
 
 
 def sample_install(root: Path):
-    prefix = game_prefix(root / "prefix")
+    prefix = make_plain_prefix(root / "prefix")
     game = prefix / "drive_c/Games/Olvan"
     (game / "VOICE/KELO/10226A_A").mkdir(parents=True)
 
