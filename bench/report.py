@@ -28,7 +28,11 @@ TARGETS = {
     "decode_vs_lz4": 0.25,  # at least a quarter of LZ4_decompress_safe on the PE files
     "patch_vs_cp": 2.0,  # the whole patch within 2x cp
     "peak_mib": 8.0,  # peak memory under 8 MiB
+    "search_s": 0.2,  # a home of 300 Proton prefixes listed in under 0.2 s
 }
+
+SEARCHED_PREFIXES = 300
+HIVE_BYTES = 460 * 1024
 
 
 def pe_files():
@@ -118,6 +122,57 @@ def measure_patch(build: Path, expanded_exe: Path, expanded_voice: Path, repeat=
         return patch, copy, peak
 
 
+def big_hive(size: int) -> str:
+    """A user.reg of about size bytes, made as a Proton prefix's grows: sections of string values,
+    most of them paths, some past ASCII (escaped as Wine escapes them), a dword, and hex data over
+    several lines."""
+    lines = ["WINE REGISTRY Version 2", ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000", "",
+             "#arch=win64", ""]
+    length, section = 0, 0
+    while length < size:
+        lines.append(f"[Software\\\\Wine\\\\AppDefaults\\\\game{section}.exe\\\\X11 Driver] 1700000000")
+        lines.append("#time=1da0000000000")
+        for value in range(12):
+            if value == 11:
+                data = "hex:" + ",\\\n  ".join(",".join(f"{(section + i) % 256:02x}" for i in range(row, row + 25))
+                                           for row in range(0, 50, 25))
+            elif value == 10:
+                data = f"dword:{section * 31 + value:08x}"
+            elif value % 3 == 0:
+                data = f'"C:\\\\users\\\\steamuser\\\\\\x30b2\\x30fc\\x30e0 {section} {value}"'
+            elif value % 3 == 1:
+                data = f'"C:\\\\Program Files (x86)\\\\Steam\\\\steamapps\\\\common\\\\Game {section}\\\\bin"'
+            else:
+                data = f'"Decorated window {value}"'
+            lines.append(f'"Value{value}"={data}')
+        lines.append("")
+        length = sum(len(line) + 1 for line in lines)
+        section += 1
+    return "\n".join(lines)
+
+
+def measure_search(build: Path, repeat=9):
+    """--list in a home of SEARCHED_PREFIXES Proton prefixes, each with a hive of HIVE_BYTES, the
+    game in one of them: best and median seconds."""
+    with tempfile.TemporaryDirectory() as scratch:
+        home = Path(scratch) / "home"
+        compatdata = home / ".local/share/Steam/steamapps/compatdata"
+        hive = Path(scratch) / "user.reg"
+        hive.write_text(big_hive(HIVE_BYTES), encoding="ascii")
+        for app in range(SEARCHED_PREFIXES - 1):
+            pfx = compatdata / str(100000 + app) / "pfx"
+            (pfx / "drive_c").mkdir(parents=True)
+            os.link(hive, pfx / "user.reg")
+        make_plain_prefix(compatdata / "4242/pfx")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "WINEPREFIX"}
+        env["HOME"] = str(home)
+        command = [str(build / "olvan-update"), "--list"]
+        found = subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
+        if len(found.splitlines()) != 1:
+            raise SystemExit(f"report: the search found {found!r} where one copy was expected")
+        return timed(command, repeat, env=env, stdout=subprocess.DEVNULL)
+
+
 def mb_per_s(size, seconds):
     return size / seconds / 1e6
 
@@ -143,6 +198,7 @@ def main():
         voice = Path(scratch) / "sample-voice.bin"
         subprocess.run([str(build / "olvan-sample"), "voice", str(voice)], check=True)
         patch, copy, peak = measure_patch(build, sample, voice)
+    search = measure_search(build)
 
     cpu, cores, compiler = machine()
     flags = (cache_value(build, "CMAKE_CXX_FLAGS") + " " + cache_value(build, "CMAKE_CXX_FLAGS_RELEASE")).strip()
@@ -215,6 +271,15 @@ def main():
     lines += ["Peak memory (maximum resident set, `/usr/bin/time -f %M`) of the same run: " +
               (f"{peak:.2f} MiB." if peak is not None else "not measured: `/usr/bin/time` is missing."), ""]
 
+    lines += ["## The search", "",
+              f"`olvan-update --list` in a home with {SEARCHED_PREFIXES} Proton prefixes in Steam's library, each "
+              f"with a `user.reg` of {HIVE_BYTES // 1024} KiB (sections of strings, past ASCII too, dwords and hex "
+              "data over several lines), the game's key in one of them: process start to exit, 9 runs, the files "
+              "in the page cache. The reader looks only at the game's key: the values of every other key are "
+              "passed over unread, but for the lines on which hex data go on.", "",
+              "| | best | median |", "|---|---:|---:|",
+              f"| --list | {search[0] * 1000:.1f} ms | {search[1] * 1000:.1f} ms |", ""]
+
     lines += ["## Targets", "", "| target | measured | met |", "|---|---|---|"]
 
     def row(what, measured, met, why=""):
@@ -235,6 +300,9 @@ def main():
     row("whole patch within 2x cp (medians)", f"{ratio:.2f}x", ratio <= TARGETS["patch_vs_cp"],
         f"{ratio - TARGETS['patch_vs_cp']:.2f}x over: the process start, the registry read and the two "
         "expansions come on top of the writes")
+    row(f"a home of {SEARCHED_PREFIXES} Proton prefixes listed in under 0.2 s (median)",
+        f"{search[1] * 1000:.1f} ms", search[1] < TARGETS["search_s"],
+        f"{(search[1] - TARGETS['search_s']) * 1000:.1f} ms over")
     if peak is not None:
         row("peak memory under 8 MiB", f"{peak:.2f} MiB", peak < TARGETS["peak_mib"],
             f"{peak - TARGETS['peak_mib']:.2f} MiB over")

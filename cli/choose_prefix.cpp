@@ -1,6 +1,5 @@
 #include "cli/choose_prefix.h"
 
-#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -16,19 +15,27 @@
 
 namespace {
 
-constexpr size_t MaxFound = 16;
-FoundPrefix Found[MaxFound];
-
-// "PREFIX  (FOLDER)" lines for the choice, and the game's folder in UTF-8 for the list.
-char Folders[MaxFound][800];
-char Lines[MaxFound][PATH_MAX + 820];
-
-const char *FolderOf(size_t i) {
-    if (!Cp932ToUtf8(Found[i].installFolder, std::strlen(Found[i].installFolder), Folders[i],
-                     sizeof Folders[i], false))
-        std::strcpy(Folders[i], "?");
-    return Folders[i];
+// The game's folder of a prefix found, in UTF-8.
+const char *FolderOf(const FoundPrefix &found, char (&utf8)[800]) {
+    if (!Cp932ToUtf8(found.installFolder, std::strlen(found.installFolder), utf8, sizeof utf8,
+                     false))
+        std::strcpy(utf8, "?");
+    return utf8;
 }
+
+// "PREFIX  (FOLDER)", a line for each prefix found.
+class FoundLines final : public TerminalChoices {
+  public:
+    explicit FoundLines(const FoundPrefixes &found) : found_(found) {}
+    size_t Count() const override { return found_.Count(); }
+    void Line(size_t i, char *out, size_t room) const override {
+        char folder[800];
+        std::snprintf(out, room, "%s  (%s)", found_[i].path, FolderOf(found_[i], folder));
+    }
+
+  private:
+    const FoundPrefixes &found_;
+};
 
 } // namespace
 
@@ -38,16 +45,18 @@ bool ChoosePrefix(const char *named) {
         SetWinePrefix(named ? named : variable);
         return true;
     }
-    const size_t count = FindGamePrefixes(Found, MaxFound);
-    if (count == 0) {
+    FoundPrefixes found;
+    FindGamePrefixes(&found);
+    if (found.Count() == 0) {
         SetWinePrefix(nullptr);
         return true;
     }
-    if (count == 1) {
-        SetWinePrefix(Found[0].path);
+    if (found.Count() == 1) {
+        SetWinePrefix(found[0].path);
         if (BoxesGoToTerminal()) {
-            std::snprintf(Lines[0], sizeof Lines[0], "Wine prefix: %s", Found[0].path);
-            PrintTerminalLine(Lines[0]);
+            char line[sizeof found[0].path + 16];
+            std::snprintf(line, sizeof line, "Wine prefix: %s", found[0].path);
+            PrintTerminalLine(line);
         }
         return true;
     }
@@ -55,19 +64,18 @@ bool ChoosePrefix(const char *named) {
         PlatformTell(SeveralFoundSdlText, AppCaption);
         return false;
     }
-    const char *choices[MaxFound];
-    for (size_t i = 0; i < count; i++) {
-        std::snprintf(Lines[i], sizeof Lines[i], "%.4095s  (%.799s)", Found[i].path, FolderOf(i));
-        choices[i] = Lines[i];
-    }
-    const int chosen = ShowTerminalChoice(SeveralFoundText, AppCaption, choices, count);
+    const int chosen = ShowTerminalChoice(SeveralFoundText, AppCaption, FoundLines(found));
     if (chosen < 0) return false;
-    SetWinePrefix(Found[chosen].path);
+    SetWinePrefix(found[size_t(chosen)].path);
     return true;
 }
 
 void ListGamePrefixes() {
-    const size_t count = FindGamePrefixes(Found, MaxFound);
-    for (size_t i = 0; i < count; i++) std::printf("%s\t%s\n", Found[i].path, FolderOf(i));
-    if (count == 0) std::fputs("olvan-update: no Wine prefix here holds the game\n", stderr);
+    FoundPrefixes found;
+    FindGamePrefixes(&found);
+    char folder[800];
+    for (size_t i = 0; i < found.Count(); i++)
+        std::printf("%s\t%s\n", found[i].path, FolderOf(found[i], folder));
+    if (found.Count() == 0)
+        std::fputs("olvan-update: no Wine prefix here holds the game\n", stderr);
 }

@@ -21,9 +21,9 @@ const char Help[] =
     "  --version     print the version, and patch nothing\n"
     "\n"
     "Without --prefix the prefix is $WINEPREFIX; without either, the program looks for the\n"
-    "game in the prefixes of Wine, winetricks, Steam, Lutris, Bottles, Heroic and\n"
-    "PlayOnLinux. Its boxes are SDL's where a display can be had, else printed here, their\n"
-    "answers read from standard input. See olvan-update(1).\n";
+    "game in the prefixes of Wine, winetricks, Steam, Lutris, Bottles, Heroic, umu-launcher,\n"
+    "Faugus Launcher, CrossOver and PlayOnLinux. Its boxes are SDL's where a display can be\n"
+    "had, else printed here, their answers read from standard input. See olvan-update(1).\n";
 
 bool ParseCommandLine(int argc, char **argv, CommandLine *line) {
     for (int i = 1; i < argc; i++) {

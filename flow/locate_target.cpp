@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "flow/game.h"
 #include "flow/update.h"
 #include "platform/platform.h"
 

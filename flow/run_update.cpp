@@ -1,3 +1,4 @@
+#include "flow/game.h"
 #include "flow/update.h"
 #include "payload/extract.h"
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "flow/game.h"
 #include "payload/extract.h"
 
 constexpr int32_t PathBufferSize = 260;
@@ -19,8 +20,7 @@ extern char TargetPath[PathBufferSize];
 constexpr int32_t VoiceFileCount = 1;
 extern const char VoiceFileTable[VoiceFileCount][9];
 
-// The executable's path below the install folder, and the name of its payload.
-constexpr char ExecutableTail[] = "\\olvan.exe";
+// The name of the executable's payload.
 constexpr char ExecutablePayloadName[] = "olvan.pck";
 
 // Fills DataDir from the game's value of the current user's registry (flow/game.h), or leaves it

@@ -4,16 +4,48 @@
 
 #include <climits>
 #include <cstddef>
+#include <ctime>
 
 struct FoundPrefix {
     char path[PATH_MAX];     // resolved: each prefix is found once, however it is reached
     char installFolder[260]; // the game's DataDir there, in code page 932
+    bool executableThere;    // whether the game's executable is in that folder
+    // Where Steam's Proton keeps it: which Steam (an index of the search's own) and for which
+    // app, else -1 and none; whether that library holds the app itself; and when the prefix was
+    // last used, as its pfx.lock or its user.reg tells.
+    int steam = -1;
+    char app[32] = {};
+    bool appInLibrary = false;
+    time_t lastUsed = 0;
 };
 
-// Looks below $HOME in the places where Wine, winetricks, Steam (every library that its
-// libraryfolders.vdf lists), Lutris, Bottles, Heroic and PlayOnLinux keep prefixes (a prefix of
-// Proton's in its pfx folder), $XDG_DATA_HOME and $XDG_CONFIG_HOME moving the folders that follow
-// them, and keeps each prefix whose user.reg holds the game's key and value. It reads only those
-// folders and the launchers' files that name prefixes, starts nothing, and passes over whatever it
-// cannot read. Returns how many it found (the first room of them, in order of path).
-size_t FindGamePrefixes(FoundPrefix *found, size_t room);
+// The prefixes that the search keeps, as many as it finds, in order of path.
+class FoundPrefixes {
+  public:
+    FoundPrefixes() = default;
+    ~FoundPrefixes();
+    FoundPrefixes(const FoundPrefixes &) = delete;
+    FoundPrefixes &operator=(const FoundPrefixes &) = delete;
+
+    size_t Count() const { return count_; }
+    const FoundPrefix &operator[](size_t i) const { return found_[i]; }
+
+    // A prefix more, unless its path is there already; false where no memory is left.
+    bool Add(const FoundPrefix &prefix);
+    // Keeps the copies that a player would mean (FindGamePrefixes), in order of path.
+    void Choose();
+
+  private:
+    FoundPrefix *found_ = nullptr;
+    size_t count_ = 0;
+    size_t room_ = 0;
+};
+
+// Looks below $HOME where Wine, winetricks, Steam (every library of each of its installations),
+// Lutris, Bottles, Heroic, umu-launcher, Faugus Launcher, CrossOver and PlayOnLinux keep prefixes,
+// reading the launchers' own files as they write them, and keeps each prefix whose user.reg holds
+// the game's key and value. Of one Steam app's prefixes in several libraries, it keeps the one that
+// Steam uses: the library that holds the app, else the one used last. Where the game's executable
+// is in some of the copies, it keeps only those. It reads only those folders and files, starts
+// nothing, and passes over whatever it cannot read.
+void FindGamePrefixes(FoundPrefixes *found);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 inline char AsciiLower(char c) {
@@ -23,10 +24,21 @@ inline bool SameIgnoringAsciiCase(const char *a, size_t length, const char *b) {
     return true;
 }
 
+// The value of each byte as a hex digit, or -1: a table, as the user.reg reader passes over
+// every hex digit of a hive.
+struct HexDigitTable {
+    int8_t value[256];
+};
+constexpr HexDigitTable MakeHexDigitTable() {
+    HexDigitTable table{};
+    for (int i = 0; i < 256; i++) table.value[i] = -1;
+    for (int i = 0; i < 10; i++) table.value['0' + i] = int8_t(i);
+    for (int i = 0; i < 6; i++) table.value['a' + i] = table.value['A' + i] = int8_t(10 + i);
+    return table;
+}
+inline constexpr HexDigitTable HexDigits = MakeHexDigitTable();
+
 // The value of a hex digit, or -1 for any other character.
 inline int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return HexDigits.value[uint8_t(c)];
 }

@@ -178,6 +178,13 @@ class Delivery {
     int pendingLow_ = -1;
 };
 
+// Where the data of a value that is only passed over go: nowhere, at no cost.
+struct PassOver {
+    void SetType(uint32_t) {}
+    void Byte(uint8_t) {}
+    void Unit(uint16_t) {}
+};
+
 bool StartsWith(const char *p, const char *end, const char *tag) {
     const size_t n = std::strlen(tag);
     return size_t(end - p) >= n && std::memcmp(p, tag, n) == 0;
@@ -198,9 +205,9 @@ uint64_t ParseUnsignedHex(const char **at, const char *end) {
 }
 
 // Parses the data of a value (the text after '='), reading further lines for hex data that
-// continue. False when they are malformed.
-bool ParseValueData(const char *p, const char *end, LineReader &lines, Delivery &out,
-                    uint32_t *type) {
+// continue, and hands them to out (a Delivery, or PassOver). False when they are malformed.
+template <typename Out>
+bool ParseValueData(const char *p, const char *end, LineReader &lines, Out &out, uint32_t *type) {
     const struct {
         const char *tag;
         uint32_t type;
@@ -310,14 +317,25 @@ int32_t QueryRegistryValue(const char *text, size_t size, const char *keyPath,
             return wellFormed;
         },
         [&](const char *p, const char *end, LineReader &lines) {
+            // A value of another key is passed over unread, but where hex data go on over the next
+            // lines, which are then no lines of their own. Only hex data go on, and only past a
+            // backslash: a hive holds thousands of values, and converting each string costs.
+            if (!inKey) {
+                if (!std::memchr(p, '\\', size_t(end - p))) return;
+                const char *dataStart = ParseValueName(p, end, [](uint16_t) {});
+                if (!dataStart || !StartsWith(dataStart, end, "hex")) return;
+                PassOver nowhere;
+                uint32_t ignored = 0;
+                ParseValueData(dataStart, end, lines, nowhere, &ignored);
+                return;
+            }
             NameMatch match(valueName);
             const char *dataStart = ParseValueName(p, end, [&](uint16_t unit) { match(unit); });
             if (!dataStart) return;
             const LineReader atData = lines;
             Delivery measure(nullptr, 0);
             uint32_t valueType = 0;
-            // Every value is parsed, so that the continuation lines of hex data are passed over.
-            if (ParseValueData(dataStart, end, lines, measure, &valueType) && inKey && match.Same())
+            if (ParseValueData(dataStart, end, lines, measure, &valueType) && match.Same())
                 last = {dataStart, end, atData, measure.Size(), valueType};
         });
     if (!last.data) return RegistryNotFound;

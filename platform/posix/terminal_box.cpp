@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace {
 
 char Converted[1024];
 char Answer[64];
+char Line[PATH_MAX + 1024];
 
 void Put(const char *text) {
     for (size_t left = std::strlen(text); left > 0;) {
@@ -105,14 +107,15 @@ bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answ
     }
 }
 
-int ShowTerminalChoice(const char *text, const char *caption, const char *const *choices,
-                       size_t count) {
+int ShowTerminalChoice(const char *text, const char *caption, const TerminalChoices &choices) {
     PutHead(text, caption);
+    const size_t count = choices.Count();
     char number[32];
     for (size_t i = 0; i < count; i++) {
         std::snprintf(number, sizeof number, "%zu. ", i + 1);
         Put(number);
-        Put(choices[i]);
+        choices.Line(i, Line, sizeof Line);
+        Put(Line);
         Put("\n");
     }
     for (;;) {

@@ -19,11 +19,21 @@
 // Where answered, the box is printed with its answer OK and nothing is read.
 bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answered = false);
 
-// A box that lists choices (UTF-8), numbered from 1, with the buttons "[1] [2] ... [Cancel]", and
-// reads which one: a number chooses it ("-> 2"); an empty line, "c" or "cancel" chooses none
+// The lines of the choices of a box, in UTF-8.
+class TerminalChoices {
+  public:
+    virtual size_t Count() const = 0;
+    // Writes the line of choice i into out, which has room bytes.
+    virtual void Line(size_t i, char *out, size_t room) const = 0;
+
+  protected:
+    ~TerminalChoices() = default;
+};
+
+// A box that lists choices, numbered from 1, with the buttons "[1] [2] ... [Cancel]", and reads
+// which one: a number chooses it ("-> 2"); an empty line, "c" or "cancel" chooses none
 // ("-> Cancel"), and so does the end of input ("-> closed"). Returns the index, or -1 for none.
-int ShowTerminalChoice(const char *text, const char *caption, const char *const *choices,
-                       size_t count);
+int ShowTerminalChoice(const char *text, const char *caption, const TerminalChoices &choices);
 
 // Prints a line of UTF-8 text on the terminal, as the boxes print theirs.
 void PrintTerminalLine(const char *text);

@@ -6,7 +6,7 @@ import re
 import shutil
 import subprocess
 from pathlib import Path
-from typing import Optional
+from typing import Dict, List, Optional
 
 from bed import GamePrefix
 from user_reg import Value, write_user_reg
@@ -76,3 +76,17 @@ def parse_terminal_boxes(out: str) -> list:
         answer = {"closed": "Cancel" if buttons == "OK Cancel" else "OK"}.get(taken, taken)
         boxes.append((m.group(1), buttons, "\n".join(text), answer))
     return boxes
+
+
+def run_command(build: Path, home: Path, args: List[str] = (), answers: str = "",
+                env: Optional[Dict[str, str]] = None, stdout=subprocess.PIPE) -> subprocess.CompletedProcess:
+    """Runs the native program as a command in a home of its own, without a display or a prefix
+    named, its answers on standard input. env adds to the environment; "{home}" in a value stands
+    for home."""
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                "WINE_PREFIXES")}
+    environment["HOME"] = str(home)
+    environment.update({k: v.replace("{home}", str(home)) for k, v in (env or {}).items()})
+    return subprocess.run([str(build / "olvan-update"), *args], input=answers.encode(), stdout=stdout,
+                          stderr=subprocess.PIPE, env=environment, cwd=home, timeout=60)

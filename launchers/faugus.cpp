@@ -1,0 +1,24 @@
+// Faugus Launcher keeps its games in games.json, a list whose entries name their prefixes by
+// "prefix": in $XDG_DATA_HOME/faugus-launcher since its move to the XDG folders, before that in
+// $XDG_CONFIG_HOME/faugus-launcher (faugus/xdg_migration.py, faugus/launcher.py). Its own folder
+// of prefixes is ~/Faugus.
+#include <climits>
+#include <initializer_list>
+
+#include "launchers/json_file.h"
+#include "launchers/path_visitor.h"
+#include "launchers/search.h"
+#include "wine/mapped_file.h"
+
+void SearchFaugus(Search &search) {
+    char path[PATH_MAX];
+    for (const char *home : {search.DataHome(), search.ConfigHome()}) {
+        if (!home || !Compose(path, "%s/faugus-launcher/games.json", home)) continue;
+        const MappedFile file(path);
+        if (!file.Text()) continue;
+        auto take = [&](const char *prefix) { search.Consider(prefix); };
+        VisitWith<decltype(take)> visitor(take);
+        ReadJsonStrings(file.Text(), file.Size(), "prefix", visitor);
+    }
+    if (Compose(path, "%s/Faugus", search.Home())) search.ConsiderEach(path);
+}

@@ -1,0 +1,13 @@
+// The JSON files of the launchers that keep their settings in JSON (Heroic's config.json and
+// GamesConfig/*.json, Faugus Launcher's games.json), read with jansson: every form that their
+// writers use (JSON.stringify's raw UTF-8, Python's \uXXXX escapes and surrogate pairs) reads back
+// as the text that was written.
+#pragma once
+
+#include <cstddef>
+
+#include "launchers/path_visitor.h"
+
+// Hands visitor every string value of the key name, wherever it stands in the text, in UTF-8.
+// Nothing where the text is not JSON (a text with a zero byte in a string is not).
+void ReadJsonStrings(const char *text, size_t size, const char *name, PathVisitor &visitor);

@@ -1,0 +1,67 @@
+// Lutris keeps a file for each game, games/SLUG-TIME.yml, in its configuration folder where that
+// exists, else in its data folder (lutris/settings.py), the Flatpak's below its own folders. The
+// game's prefix is "prefix" in the file's "game" section; where that is missing, Lutris finds the
+// prefix by walking up from the game's executable (the wine runner's prefix_path, and find_prefix
+// in lutris/util/wine/prefix.py).
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+
+#include "launchers/search.h"
+#include "launchers/yaml_file.h"
+#include "wine/mapped_file.h"
+
+namespace {
+
+// A folder that Lutris takes for a prefix: it has drive_c and user.reg.
+bool IsPrefix(const char *folder) {
+    char driveC[PATH_MAX], hive[PATH_MAX];
+    return Compose(driveC, "%s/drive_c", folder) && Compose(hive, "%s/user.reg", folder) &&
+           Exists(driveC) && Exists(hive);
+}
+
+// The prefix of the executable at exe: the first folder above it that is a prefix or holds one
+// as prefix or pfx.
+void WalkUp(Search &search, const char *exe) {
+    char folder[PATH_MAX];
+    if (exe[0] == '~' && exe[1] == '/') {
+        if (!Compose(folder, "%s/%s", search.Home(), exe + 2)) return;
+    } else if (exe[0] != '/' || !Compose(folder, "%s", exe)) {
+        return; // relative to a folder that only Lutris's database knows
+    }
+    for (;;) {
+        char *slash = std::strrchr(folder, '/');
+        if (!slash || slash == folder) return;
+        *slash = 0;
+        char candidate[PATH_MAX];
+        for (const char *below : {"", "/prefix", "/pfx"}) {
+            if (Compose(candidate, "%s%s", folder, below) && IsPrefix(candidate)) {
+                search.Consider(candidate);
+                return;
+            }
+        }
+    }
+}
+
+void SearchGames(Search &search, const char *games) {
+    ForEachFileEndingIn(games, ".yml", [&](const char *path) {
+        const MappedFile file(path);
+        if (!file.Text()) return;
+        const YamlFile yaml(file.Text(), file.Size());
+        if (const char *prefix = yaml.Scalar({"game", "prefix"}))
+            search.Consider(prefix);
+        else if (const char *exe = yaml.Scalar({"game", "exe"}))
+            WalkUp(search, exe);
+    });
+}
+
+} // namespace
+
+void SearchLutris(Search &search) {
+    char path[PATH_MAX];
+    for (const char *home : {search.ConfigHome(), search.DataHome()})
+        if (home && Compose(path, "%s/lutris/games", home)) SearchGames(search, path);
+    for (const char *flatpak : {"config", "data"})
+        if (Compose(path, "%s/.var/app/net.lutris.Lutris/%s/lutris/games", search.Home(), flatpak))
+            SearchGames(search, path);
+}

@@ -1,0 +1,362 @@
+"""Where the native program finds the game's prefix by itself: a table of fake homes laid out as
+each launcher lays them out, their files written by the launchers' own writers where Debian has
+them (PyYAML's safe_dump for Lutris and Bottles, json.dumps for Heroic and Faugus Launcher, the vdf
+library that protontricks uses for Steam). The home is a Japanese user's, so that every path in
+those files is past ASCII, as PyYAML escapes it. Besides, copies that mislead: a prefix reached
+twice, one Steam app's prefix in two libraries, a copy whose game folder is gone, broken files,
+and more copies than fit on one screen."""
+
+import dataclasses
+import json
+import os
+from pathlib import Path
+from typing import Callable, Dict, List
+
+import pytest
+import vdf
+import yaml
+
+from native_runner import run_command
+from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
+from support import TEXTS
+
+# A folder name long enough, with spaces, that PyYAML folds a path with it over two lines.
+LONG = "Olvan the game, kept in a folder whose name goes on and on and on for a while"
+
+
+def write(path: Path, text) -> Path:
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(text if isinstance(text, bytes) else text.encode())
+    return path
+
+
+def prefix(path: Path) -> Path:
+    return make_plain_prefix(path)
+
+
+def prefix_on_d(path: Path) -> Path:
+    """A copy whose registry names it D:\\Olvan, drive D: being the prefix's drive_c/Games."""
+    make_plain_prefix(path, "D:\\Olvan")
+    (path / "dosdevices/d:").symlink_to("../drive_c/Games")
+    return path
+
+
+# -- Steam, its libraries written by vdf.dumps as protontricks' tests write them ------------------
+
+def steam_at(folder: str, steamapps: str = "steamapps"):
+    return lambda h: prefix(h / folder / steamapps / "compatdata/4242/pfx")
+
+
+def library_folders(home: Path, root: Path, libraries: List[Path], where: str = "steamapps",
+                    old_form: bool = False, apps: Dict[int, List[str]] = None):
+    """root's libraryfolders.vdf, listing root and libraries, in the newer form or the older one."""
+    if old_form:
+        data = {"LibraryFolders": {"TimeNextStatsReport": "1700000000", "ContentStatsID": "-1",
+                                   **{str(i + 1): str(lib) for i, lib in enumerate(libraries)}}}
+    else:
+        data = {"libraryfolders": {str(i): {"path": str(lib), "label": "", "mounted": "1",
+                                            "apps": {app: "1000" for app in (apps or {}).get(i, [])}}
+                                   for i, lib in enumerate([root] + libraries)}}
+    write(root / where / "libraryfolders.vdf", vdf.dumps(data, pretty=True))
+
+
+def steam_library(where: str = "steamapps", old_form: bool = False):
+    def make(home: Path):
+        steam = home / ".local/share/Steam"
+        (steam / "steamapps/compatdata").mkdir(parents=True)
+        prefix(home / "disk/SteamLibrary/steamapps/compatdata/4242/pfx")
+        library_folders(home, steam, [home / "disk/SteamLibrary"], where, old_form)
+    return make
+
+
+def steam_library_in_another_case(home: Path):
+    steam = home / ".local/share/Steam"
+    (steam / "steamapps").mkdir(parents=True)
+    prefix(home / "Disk/steamlibrary/steamapps/compatdata/4242/pfx")
+    library_folders(home, steam, [home / "disk/SteamLibrary"])
+
+
+def one_app_in_two_libraries(holder: str, lock_newer: str):
+    """The same app's prefix in the libraries a and b; the app itself in holder's (or in none),
+    and pfx.lock newer in lock_newer's."""
+    def make(home: Path):
+        steam = home / ".local/share/Steam"
+        libraries = [home / "a", home / "b"]
+        for library in libraries:
+            pfx = prefix(library / "steamapps/compatdata/4242/pfx")
+            os.utime(pfx / "user.reg", (1000000000, 1000000000))
+            lock = write(library / "steamapps/compatdata/4242/pfx.lock", "")
+            when = 1700000000 if library.name == lock_newer else 1600000000
+            os.utime(lock, (when, when))
+        if holder:
+            write(home / holder / "steamapps/appmanifest_4242.acf",
+                  vdf.dumps({"AppState": {"appid": "4242", "name": "Olvan", "installdir": "Olvan"}}, pretty=True))
+        library_folders(home, steam, libraries)
+    return make
+
+
+# -- Lutris, its game files written by yaml.safe_dump as lutris/util/yaml.py writes them ----------
+
+def lutris_game(home: Path, games: str, game: Dict[str, str]):
+    config = {"game": game, "name": "Olvan", "runner": "wine", "system": {"disable_runtime": False},
+              "wine": {"version": "lutris-GE-Proton8-26-x86_64"}}
+    write(home / games / "olvan-1700000000.yml", yaml.safe_dump(config, default_flow_style=False))
+
+
+def lutris(games: str, folder: str = "Games/olvan"):
+    def make(home: Path):
+        prefix(home / folder)
+        lutris_game(home, games, {"exe": str(home / folder / "drive_c/Games/Olvan/olvan.exe"),
+                                  "prefix": str(home / folder)})
+    return make
+
+
+def lutris_without_prefix(below: str, exe: str):
+    """No prefix: in the game file: Lutris walks up from the executable to a folder that is a
+    prefix or holds one as prefix or pfx."""
+    def make(home: Path):
+        prefix(home / "Games/olvan" / below)
+        lutris_game(home, ".local/share/lutris/games", {"exe": str(home / "Games/olvan" / exe)})
+    return make
+
+
+# -- Bottles, its files written by PyYAML's SafeDumper as bottles/backend/utils/yaml.py does ------
+
+def bottles_custom_path(home: Path):
+    prefix(home / "mnt/bottles/Olvan")
+    write(home / ".local/share/bottles/data.yml", yaml.safe_dump({"custom_bottles_path": str(home / "mnt/bottles")}))
+
+
+def bottle_elsewhere(home: Path):
+    bottle = prefix(home / "Games" / LONG / "Olvan")
+    write(home / ".local/share/bottles/bottles/Olvan/placeholder.yml", yaml.safe_dump({"Path": str(bottle)}))
+
+
+# -- Heroic and Faugus Launcher, written by json.dumps ---------------------------------------------
+
+def heroic_game_settings(home: Path):
+    prefix(home / "Heroic prefixes/Olvan")
+    write(home / ".config/heroic/GamesConfig/olvan.json",
+          json.dumps({"olvan": {"winePrefix": str(home / "Heroic prefixes/Olvan"),
+                                "wineVersion": {"bin": "/usr/bin/wine", "name": "Wine", "type": "wine"}},
+                      "version": "v0", "explicit": True}, indent=2, ensure_ascii=False))
+
+
+def heroic_proton_prefix(home: Path):
+    # Proton keeps the prefix in the pfx folder of the one that Heroic names.
+    prefix(home / "proton/Olvan/pfx")
+    write(home / ".var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/olvan.json",
+          json.dumps({"olvan": {"winePrefix": str(home / "proton/Olvan"), "wineVersion": {"type": "proton"}}},
+                     indent=2))
+
+
+def heroic_prefix_folder(home: Path):
+    prefix(home / "Heroic/Olvan")
+    write(home / ".config/heroic/config.json",
+          json.dumps({"defaultSettings": {"defaultWinePrefixDir": str(home / "Heroic"),
+                                          "winePrefix": str(home / "Heroic/shared")}, "version": "v0"}, indent=2))
+
+
+def faugus(where: str, ensure_ascii: bool):
+    def make(home: Path):
+        prefix(home / "faugus prefixes/olvan")
+        write(home / where / "faugus-launcher/games.json",
+              json.dumps([{"gameid": "olvan", "title": "Olvan", "path": "", "prefix": str(home / "faugus prefixes/olvan"),
+                           "runner": "GE-Proton"}], indent=2, ensure_ascii=ensure_ascii))
+    return make
+
+
+def umu(home: Path):
+    # umu-launcher makes pfx a link to the prefix itself.
+    prefix(home / "Games/umu/umu-4242")
+    (home / "Games/umu/umu-4242/pfx").symlink_to(home / "Games/umu/umu-4242")
+
+
+# -- copies that mislead --------------------------------------------------------------------------
+
+def reached_twice(home: Path):
+    prefix(home / ".local/share/wineprefixes/olvan")
+    (home / ".wine").symlink_to(home / ".local/share/wineprefixes/olvan")
+
+
+def stale_beside_whole(home: Path):
+    prefix(home / ".wine")
+    stale = prefix(home / ".local/share/wineprefixes/olvan")
+    (stale / "drive_c/Games/Olvan/OLVAN.EXE").unlink()
+
+
+def only_stale(home: Path):
+    stale = prefix(home / ".wine")
+    (stale / "drive_c/Games/Olvan/OLVAN.EXE").unlink()
+
+
+def broken_launcher_files(home: Path):
+    prefix(home / ".wine")
+    write(home / ".local/share/Steam/steamapps/libraryfolders.vdf", b'"libraryfolders" { "1" { "path" "\xff')
+    write(home / ".local/share/Steam/config/libraryfolders.vdf", b"\x00\x00binary\x08")
+    write(home / ".local/share/lutris/games/broken.yml", b"game: [\x00\xfe\n  prefix: '/no/closing/quote\n")
+    (home / ".local/share/lutris/games/folder.yml").mkdir()
+    (home / ".local/share/lutris/games/dangling.yml").symlink_to(home / "nowhere")
+    write(home / ".local/share/bottles/data.yml", "custom_bottles_path: [not, a, path")
+    write(home / ".config/heroic/GamesConfig/broken.json", '{"a": {"winePrefix": "\\ud800", "winePrefix": ')
+    write(home / ".config/heroic/config.json", b"\x00\x01 not json")
+    write(home / ".local/share/faugus-launcher/games.json", "[{")
+    write(home / ".local/share/bottles/bottles/notaprefix", "a file, not a folder")
+    make_plain_prefix(home / ".local/share/bottles/bottles/Other", game=False)
+    write(home / ".PlayOnLinux/wineprefix/Empty/user.reg", "WINE REGISTRY Version 2\n")
+
+
+@dataclasses.dataclass
+class Home:
+    name: str
+    make: Callable[[Path], None]
+    found: List[str]  # the prefixes found, below home, in order
+    env: Dict[str, str] = dataclasses.field(default_factory=dict)  # "{home}" stands for home
+
+
+STEAM_PFX = "steamapps/compatdata/4242/pfx"
+
+HOMES = [
+    Home("wine", lambda h: prefix(h / ".wine"), [".wine"]),
+    Home("winetricks", lambda h: prefix(h / ".local/share/wineprefixes/olvan"), [".local/share/wineprefixes/olvan"]),
+    Home("winetricks below XDG_DATA_HOME",
+         lambda h: (prefix(h / "data/wineprefixes/olvan"), prefix(h / ".local/share/wineprefixes/elsewhere")),
+         ["data/wineprefixes/olvan"], {"XDG_DATA_HOME": "{home}/data"}),
+    Home("winetricks' WINE_PREFIXES", lambda h: prefix(h / "my prefixes/olvan"), ["my prefixes/olvan"],
+         {"WINE_PREFIXES": "{home}/my prefixes"}),
+
+    Home("steam", steam_at(".local/share/Steam"), [".local/share/Steam/" + STEAM_PFX]),
+    Home("steam through its link in .steam",
+         lambda h: (steam_at("SteamRoot")(h), (h / ".steam").mkdir(), (h / ".steam/steam").symlink_to(h / "SteamRoot")),
+         ["SteamRoot/" + STEAM_PFX]),
+    Home("steam's debian installation", steam_at(".steam/debian-installation"),
+         [".steam/debian-installation/" + STEAM_PFX]),
+    Home("the steam beta", steam_at(".local/share/SteamBeta"), [".local/share/SteamBeta/" + STEAM_PFX]),
+    Home("steam's flatpak", steam_at(".var/app/com.valvesoftware.Steam/data/Steam"),
+         [".var/app/com.valvesoftware.Steam/data/Steam/" + STEAM_PFX]),
+    Home("steam's flatpak without its data link", steam_at(".var/app/com.valvesoftware.Steam/.local/share/Steam"),
+         [".var/app/com.valvesoftware.Steam/.local/share/Steam/" + STEAM_PFX]),
+    Home("steam's snap", steam_at("snap/steam/common/.local/share/Steam"),
+         ["snap/steam/common/.local/share/Steam/" + STEAM_PFX]),
+    Home("steam's snap in its hidden folder", steam_at(".snap/data/steam/common/.local/share/Steam"),
+         [".snap/data/steam/common/.local/share/Steam/" + STEAM_PFX]),
+    Home("SteamApps in capitals in steam's own folder", steam_at(".local/share/Steam", "SteamApps"),
+         [".local/share/Steam/SteamApps/compatdata/4242/pfx"]),
+    Home("a steam library in libraryfolders.vdf", steam_library(), ["disk/SteamLibrary/" + STEAM_PFX]),
+    Home("a steam library in the older form", steam_library(old_form=True), ["disk/SteamLibrary/" + STEAM_PFX]),
+    Home("a steam library named only in config", steam_library("config"), ["disk/SteamLibrary/" + STEAM_PFX]),
+    Home("SteamApps in capitals in a library",
+         lambda h: (steam_library()(h), (h / "disk/SteamLibrary/steamapps").rename(h / "disk/SteamLibrary/SteamApps")),
+         ["disk/SteamLibrary/SteamApps/compatdata/4242/pfx"]),
+    Home("a steam library whose case differs on disk", steam_library_in_another_case,
+         ["Disk/steamlibrary/" + STEAM_PFX]),
+    Home("one app in two libraries: the library that holds it", one_app_in_two_libraries("a", "b"),
+         ["a/" + STEAM_PFX]),
+    Home("one app in two libraries, held by neither: the one used last", one_app_in_two_libraries("", "b"),
+         ["b/" + STEAM_PFX]),
+
+    Home("lutris in its configuration", lutris(".config/lutris/games"), ["Games/olvan"]),
+    Home("lutris in its data", lutris(".local/share/lutris/games"), ["Games/olvan"]),
+    Home("lutris below XDG_CONFIG_HOME", lutris("conf/lutris/games"), ["Games/olvan"],
+         {"XDG_CONFIG_HOME": "{home}/conf"}),
+    Home("lutris's flatpak", lutris(".var/app/net.lutris.Lutris/data/lutris/games"), ["Games/olvan"]),
+    Home("lutris's flatpak in its configuration", lutris(".var/app/net.lutris.Lutris/config/lutris/games"),
+         ["Games/olvan"]),
+    Home("lutris, a long path folded over lines", lutris(".local/share/lutris/games", f"Games/{LONG}/prefix"),
+         [f"Games/{LONG}/prefix"]),
+    Home("lutris without a prefix, the executable in it",
+         lutris_without_prefix("", "drive_c/Games/Olvan/OLVAN.EXE"), ["Games/olvan"]),
+    Home("lutris without a prefix, the prefix in pfx beside the game",
+         lutris_without_prefix("pfx", "game files/olvan.exe"), ["Games/olvan/pfx"]),
+
+    Home("bottles", lambda h: prefix(h / ".local/share/bottles/bottles/Olvan"), [".local/share/bottles/bottles/Olvan"]),
+    Home("bottles' flatpak", lambda h: prefix(h / ".var/app/com.usebottles.bottles/data/bottles/bottles/Olvan"),
+         [".var/app/com.usebottles.bottles/data/bottles/bottles/Olvan"]),
+    Home("bottles' custom_bottles_path", bottles_custom_path, ["mnt/bottles/Olvan"]),
+    Home("a bottle kept elsewhere", bottle_elsewhere, [f"Games/{LONG}/Olvan"]),
+
+    Home("heroic's folder of prefixes", lambda h: prefix(h / "Games/Heroic/Prefixes/default/Olvan"),
+         ["Games/Heroic/Prefixes/default/Olvan"]),
+    Home("heroic's game settings", heroic_game_settings, ["Heroic prefixes/Olvan"]),
+    Home("heroic's flatpak, a proton prefix", heroic_proton_prefix, ["proton/Olvan/pfx"]),
+    Home("heroic's defaultWinePrefixDir", heroic_prefix_folder, ["Heroic/Olvan"]),
+
+    Home("umu-launcher", umu, ["Games/umu/umu-4242"]),
+    Home("faugus launcher's games.json", faugus(".local/share", True), ["faugus prefixes/olvan"]),
+    Home("faugus launcher's games.json of before", faugus(".config", False), ["faugus prefixes/olvan"]),
+    Home("faugus launcher's folder", lambda h: prefix(h / "Faugus/olvan"), ["Faugus/olvan"]),
+    Home("crossover", lambda h: prefix(h / ".cxoffice/Olvan"), [".cxoffice/Olvan"]),
+    Home("playonlinux", lambda h: prefix(h / ".PlayOnLinux/wineprefix/Olvan"), [".PlayOnLinux/wineprefix/Olvan"]),
+
+    Home("one prefix reached through two paths", reached_twice, [".local/share/wineprefixes/olvan"]),
+    Home("two copies", lambda h: (prefix(h / ".wine"), prefix_on_d(h / ".local/share/bottles/bottles/Olvan")),
+         [".local/share/bottles/bottles/Olvan", ".wine"]),
+    Home("a copy whose game folder is gone beside a whole one", stale_beside_whole, [".wine"]),
+    Home("only a copy whose game folder is gone", only_stale, [".wine"]),
+    Home("none", lambda h: (make_plain_prefix(h / ".wine", game=False),
+                            (h / ".local/share/wineprefixes/empty").mkdir(parents=True)), []),
+    Home("broken launcher files", broken_launcher_files, [".wine"]),
+]
+
+
+def patched(path: Path) -> bool:
+    return (path / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE
+
+
+@pytest.fixture
+def home(tmp_path) -> Path:
+    # A Japanese user's home: every path below it is past ASCII.
+    home = tmp_path / "ユーザー"
+    home.mkdir()
+    return home.resolve()
+
+
+@pytest.mark.parametrize("layout", HOMES, ids=lambda h: h.name.replace(" ", "-").replace("'", ""))
+def test_finds_the_copy_where_the_launcher_keeps_it(build, home, layout):
+    layout.make(home)
+    listed = run_command(build, home, ["--list"], env=layout.env)
+    assert listed.returncode == 0, listed.stderr
+    lines = listed.stdout.decode().splitlines()
+    assert [line.split("\t")[0] for line in lines] == [str(home / f) for f in layout.found]
+    for line in lines:
+        assert line.split("\t")[1] in (r"C:\Games\Olvan", r"D:\Olvan")
+    assert not any(patched(home / f) for f in layout.found if (home / f / "drive_c/Games/Olvan/OLVAN.EXE").exists()), \
+        "--list patches nothing"
+
+    if len(layout.found) == 1 and (home / layout.found[0] / "drive_c/Games/Olvan/OLVAN.EXE").exists():
+        # The one found is patched, and named before the first box.
+        ran = run_command(build, home, answers="\n\n\n", env=layout.env)
+        out = ran.stdout.decode()
+        assert ran.returncode == 0
+        assert out.startswith(f"Wine prefix: {home / layout.found[0]}\n=== {TEXTS['AppCaption']} ===\n"), out
+        assert patched(home / layout.found[0])
+    if not layout.found:
+        ran = run_command(build, home, answers="\n", env=layout.env)
+        assert TEXTS["NotInstalledText"] in ran.stdout.decode()
+
+
+def test_lists_and_offers_every_copy(build, home):
+    """More copies than fit on one screen: each is listed, and each can be chosen."""
+    copies = [prefix(home / f".local/share/wineprefixes/olvan-{i:02}") for i in range(40)]
+    listed = run_command(build, home, ["--list"])
+    assert [line.split("\t")[0] for line in listed.stdout.decode().splitlines()] == [str(c) for c in copies]
+    ran = run_command(build, home, answers="37\n\n\n")
+    out = ran.stdout.decode()
+    assert f"37. {copies[36]}  (C:\\Games\\Olvan)\n" in out and f"40. {copies[39]}" in out, out
+    assert "[39] [40] [Cancel]\n-> 37\n" in out, out
+    assert [patched(c) for c in copies] == [i == 36 for i in range(40)]
+
+
+def test_asks_which_of_several_to_patch(build, home):
+    first = prefix_on_d(home / ".local/share/bottles/bottles/Olvan")
+    second = prefix(home / ".wine")
+    for answers in ("", "\n", "c\n", "9\nx\n\n"):
+        ran = run_command(build, home, answers=answers)
+        assert ran.returncode == 0
+        assert not patched(first) and not patched(second), repr(answers)
+    ran = run_command(build, home, answers="3\n2\n\n\n")
+    out = ran.stdout.decode()
+    assert out.startswith(f"=== {TEXTS['AppCaption']} ===\n{TEXTS['SeveralFoundText']}\n"
+                          f"1. {first}  (D:\\Olvan)\n2. {second}  (C:\\Games\\Olvan)\n"
+                          "[1] [2] [Cancel]\n[1] [2] [Cancel]\n-> 2\n\n"), out
+    assert patched(second) and not patched(first)
