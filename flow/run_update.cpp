@@ -1,14 +1,19 @@
 #include "flow/game.h"
 #include "flow/update.h"
 #include "payload/extract.h"
+#include "platform/platform.h"
 
 bool ExecutableReplaced = false;
 
 ExtractStatus RunUpdate() {
     // The same path that LocateTarget composed, and found room for.
     ComposePath(TargetPath, DataDir, ExecutableTail);
-    const ExtractStatus status = ExtractPayload(TargetPath, ExecutablePayloadName);
+    // One copy of the program replaces the game's files at a time: a second one, started twice
+    // by a double click, waits here, then writes them again.
+    PlatformLockGameFiles(DataDir);
+    ExtractStatus status = ExtractPayload(TargetPath, ExecutablePayloadName);
     ExecutableReplaced = status == ExtractOk;
-    if (status != ExtractOk) return status;
-    return RefreshVoiceFiles();
+    if (status == ExtractOk) status = RefreshVoiceFiles();
+    PlatformUnlockGameFiles();
+    return status;
 }

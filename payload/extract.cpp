@@ -43,6 +43,27 @@ bool ComposeNewPath(const char *targetPath) {
     return true;
 }
 
+// The plain way: the installed file truncated and written over in place, then stamped. Taken
+// where the new file cannot be made or moved over it, so that the program never does less than
+// writing in place would have done.
+ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int32_t expanded) {
+    const int32_t file = PlatformOpenInPlace(targetPath);
+    if (file < 0) {
+        PlatformTell(CannotOpenText, payloadName);
+        return ExtractOpenFailed;
+    }
+    if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded) {
+        PlatformTell(TooLargeText, payloadName);
+        PlatformCloseFile(file);
+        return ExtractShortWrite;
+    }
+    if (!PlatformFinishFile(file, &StampTimes, nullptr)) {
+        PlatformTell(TooLargeText, payloadName);
+        return ExtractShortWrite;
+    }
+    return ExtractOk;
+}
+
 } // namespace
 
 ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
@@ -52,18 +73,22 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
         PlatformTell(NoResourceText, payloadName);
         return ExtractNoPayload;
     }
+    StampTimes.accessTime = record.timeStamp;
+    StampTimes.modificationTime = record.timeStamp;
 
-    // The installed file stays as it is until the new one stands whole beside it: a full disk, a
-    // failed write or a power cut never leaves the game without its file. Where Windows would
-    // refuse to write the installed file, nothing is written at all.
-    if (!PlatformMayReplace(targetPath) || !ComposeNewPath(targetPath)) {
+    // Where Windows would refuse to write the installed file, nothing is written at all.
+    if (!PlatformMayReplace(targetPath)) {
         PlatformTell(CannotOpenText, payloadName);
         return ExtractOpenFailed;
     }
-    const int32_t file = PlatformCreateFile(NewPath);
+    // The installed file stays as it is until the new one stands whole beside it: a full disk, a
+    // failed write or a power cut never leaves the game without its file.
+    CreateFailure failure = CreateRefused;
+    const int32_t file = ComposeNewPath(targetPath) ? PlatformCreateNewFile(NewPath, &failure) : -1;
     if (file < 0) {
-        PlatformTell(CannotOpenText, payloadName);
-        return ExtractOpenFailed;
+        if (failure != CreateNoRoom) return WriteInPlace(targetPath, payloadName, expanded);
+        PlatformTell(TooLargeText, payloadName);
+        return ExtractShortWrite;
     }
     if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded) {
         // The box comes while the file is still open.
@@ -72,20 +97,17 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
         PlatformRemoveFile(NewPath);
         return ExtractShortWrite;
     }
-    if (!PlatformCloseFile(file)) {
+    // The stamp, and the installed file's permissions, owner and creation time, go on the new
+    // file before the one flush that makes it durable.
+    if (!PlatformFinishFile(file, &StampTimes, targetPath)) {
         // What was written may not all be on the disk: a full disk can tell so only now.
         PlatformTell(TooLargeText, payloadName);
         PlatformRemoveFile(NewPath);
         return ExtractShortWrite;
     }
-
-    StampTimes.accessTime = record.timeStamp;
-    StampTimes.modificationTime = record.timeStamp;
-    PlatformSetFileTimes(NewPath, &StampTimes);
     if (!PlatformReplaceFile(NewPath, targetPath)) {
         PlatformRemoveFile(NewPath);
-        PlatformTell(CannotOpenText, payloadName);
-        return ExtractOpenFailed;
+        return WriteInPlace(targetPath, payloadName, expanded);
     }
     return ExtractOk;
 }

@@ -27,6 +27,8 @@ bool PlatformReadUserValue(const char *keyPath, const char *name, char *data, ui
 // The file system.
 
 // Whether anything, a file or a folder, is at path; false also where nothing can be asked there.
+// In a folder that may be entered but not listed, a name is looked up as it is written, then in
+// capitals and in small letters.
 bool PlatformPathExists(const char *path);
 
 // Whether the file at path may be written over, as Windows lets a program write a file: true where
@@ -35,17 +37,33 @@ bool PlatformPathExists(const char *path);
 // Windows holds the image of a running program). Nothing is changed.
 bool PlatformMayReplace(const char *path);
 
-// Creates the file at path, or truncates the one there, for writing only, without any line-end
-// translation, readable and writable by its owner. Returns -1 where it cannot.
-int32_t PlatformCreateFile(const char *path);
+// Holds off every other copy of the program from replacing the game's files, whose install folder
+// is folder, until PlatformUnlockGameFiles: a second copy waits here until the first is done, or
+// has ended without finishing.
+void PlatformLockGameFiles(const char *folder);
+void PlatformUnlockGameFiles();
+
+// Why a new file could not be made.
+enum CreateFailure : int32_t {
+    CreateRefused, // what stands at the name cannot be removed, or the folder takes no new file
+    CreateNoRoom,  // the disk has no room for another file
+};
+
+// Makes a new file at path, fresh, for writing only, without any line-end translation, readable
+// and writable by its owner. Whatever stands at that name (a file of any owner that the folder
+// lets the program remove, a link, a hard link, a FIFO, an empty folder) is removed by that name
+// first, never opened and never followed, and the file is created exclusively. Returns -1 where it
+// cannot, with *failure set.
+int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure);
+
+// Opens the file at path to be written over in place: created where it is missing, truncated where
+// it is there, for writing only, without any line-end translation, readable and writable by its
+// owner. Returns -1 where it cannot.
+int32_t PlatformOpenInPlace(const char *path);
 
 // One write of size bytes; returns how many it stored, or -1. A size of 0 writes nothing and
 // returns 0.
 int32_t PlatformWrite(int32_t file, const void *data, uint32_t size);
-
-// Makes what was written to the file durable and closes it: false where either fails, and the
-// file may then not hold everything that was written.
-bool PlatformCloseFile(int32_t file);
 
 // Seconds since 1970-01-01 00:00:00 UTC.
 struct FileTimes {
@@ -53,17 +71,22 @@ struct FileTimes {
     int32_t modificationTime;
 };
 
-// Sets a file's last-access and last-write times, found again by its path, to those instants; the
-// creation time stays. A negative time sets nothing. False where nothing was set.
-bool PlatformSetFileTimes(const char *path, const FileTimes *times);
+// Finishes a file written: gives it the last-access and last-write times (a negative time sets
+// none), and, where like names a file that is there, that file's permissions and owner, or its
+// creation time where the platform keeps one; then makes all of it durable and closes the file,
+// so that one flush covers the contents and their attributes. False where the flush or the close
+// fails: the file may then not hold everything that was written.
+bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like);
+
+// Closes a file without finishing it.
+void PlatformCloseFile(int32_t file);
 
 // Moves the file at from over the file at to in one step: afterwards to holds from's contents and
-// times, under the name that its folder holds for it (letter case included) where it was there
-// already, keeping its creation time where the platform keeps one; or, where the move fails, both
-// are as they were.
+// attributes, under the name that its folder holds for it (letter case included) where it was
+// there already; or, where the move fails, both are as they were.
 bool PlatformReplaceFile(const char *from, const char *to);
 
-// Removes the file at path.
+// Removes the file at path, which the program made.
 void PlatformRemoveFile(const char *path);
 
 // Makes that one folder, not its parents; false when it exists already or its parent is missing.

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/xattr.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <ctime>
@@ -58,16 +60,43 @@ TEST_F(Extraction, CreatesAMissingTargetWithExactlyThePayload) {
         << "no line-end translation";
 }
 
-TEST_F(Extraction, ReplacesALongerTargetThatKeepsItsStoredNameAndPermissions) {
+TEST_F(Extraction, ReplacesALongerTargetThatKeepsItsStoredNameOwnerAndPermissions) {
     const fs::path stored = prefix.AddFile("Game/OLVAN.EXE", std::string(2000000, 'x'));
     fs::permissions(stored, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    // What an interrupted run may have left: it is written over.
-    prefix.AddFile("Game/olvan.ex~", "half a new executable");
+    // Root may give the new file to the installed file's owner, as writing over it kept it.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(stored.c_str(), 4321, 4322), 0);
+    }
+    // What an interrupted run may have left, root's and read-only: it is removed, not written.
+    const fs::path leftover = prefix.AddFile("Game/olvan.ex~", "half a new executable");
+    fs::permissions(leftover, fs::perms::owner_read);
     EXPECT_EQ(ExtractPayload("C:\\Game\\olvan.exe", "OLVAN.Pck"), ExtractOk);
     EXPECT_TRUE(Holds(stored, ExpandedRecord(ExecutableRecordPath())));
     EXPECT_EQ(StatOf(stored).st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(StatOf(stored).st_uid, 4321u);
+        EXPECT_EQ(StatOf(stored).st_gid, 4322u);
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(prefix.DriveC() / "Game"), {}), 1)
         << "no second file";
+}
+
+TEST_F(Extraction, WritesInPlaceWhereWhatStandsAtTheNewNameCannotBeRemoved) {
+    // A folder with contents at the new file's name is left alone, and the installed file is
+    // written over in place, stamped, its mode its own.
+    const fs::path stored = prefix.AddFile("Game/olvan.exe", std::string(2000000, 'x'));
+    fs::permissions(stored, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path folder = prefix.AddFile("Game/olvan.ex~/kept", "kept").parent_path();
+    const ino_t inode = StatOf(stored).st_ino;
+    EXPECT_EQ(ExtractPayload("C:\\Game\\olvan.exe", "olvan.pck"), ExtractOk);
+    ExpectBoxes({}, "no box");
+    const struct stat after = StatOf(stored);
+    EXPECT_EQ(after.st_ino, inode) << "written in place";
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(after.st_mtime, ExecutableStamp);
+    EXPECT_TRUE(Holds(stored, ExpandedRecord(ExecutableRecordPath())));
+    EXPECT_TRUE(Holds(folder / "kept", "kept"));
 }
 
 TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrThePayloadCannotBeLoaded) {
@@ -98,9 +127,6 @@ TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrThePayloadCannot
         {"a system target",
          [&] { ASSERT_EQ(setxattr(target.c_str(), "user.DOSATTRIB", "0x24", 4, 0), 0); },
          "olvan.pck", ExtractOpenFailed, CannotOpen("olvan.pck")},
-        {"a new file that cannot be made",
-         [&] { fs::create_directory(prefix.DriveC() / "Game" / "olvan.ex~"); }, "olvan.pck",
-         ExtractOpenFailed, CannotOpen("olvan.pck")},
     };
     for (const auto &c : cases) {
         fs::remove_all(prefix.DriveC() / "Game");

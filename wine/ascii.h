@@ -10,6 +10,10 @@ inline char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
+inline char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
 inline bool SameIgnoringAsciiCase(const char *a, const char *b) {
     for (; AsciiLower(*a) == AsciiLower(*b); a++, b++)
         if (*a == 0) return true;

@@ -15,11 +15,11 @@
 #include <cstring>
 
 // Calls visit(name) for each entry of folder but "." and "..", until visit returns false; nothing
-// where the folder cannot be read. Each call holds its own buffer, so that a visit may read
-// another folder.
-template <typename Visit> void ForEachEntry(const char *folder, Visit visit) {
+// where the folder cannot be read, and then false. Each call holds its own buffer, so that a visit
+// may read another folder.
+template <typename Visit> bool ForEachEntry(const char *folder, Visit visit) {
     const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     alignas(dirent64) char entries[8192];
     bool going = true;
     for (ssize_t got; going && (got = getdents64(fd, entries, sizeof entries)) > 0;) {
@@ -31,4 +31,5 @@ template <typename Visit> void ForEachEntry(const char *folder, Visit visit) {
         }
     }
     close(fd);
+    return true;
 }

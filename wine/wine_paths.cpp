@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
+#include "wine/ascii.h"
 #include "wine/cp932.h"
 #include "wine/folder_entries.h"
 #include "wine/name_case.h"
@@ -177,17 +179,29 @@ bool EntryExists(const char *path) {
 }
 
 // The first entry of folder whose name is name to Windows, copied into found; false when there is
-// none.
+// none. A folder that may be entered but not listed shows none of its entries: there the name is
+// looked up in capitals and in small letters, where a Windows program would still find it by its
+// name (the name as written was looked up already).
 bool FindEntryIgnoringCase(const char *folder, const char *name, char *found, size_t room) {
     bool matched = false;
-    ForEachEntry(folder, [&](const char *entry) {
+    const bool listed = ForEachEntry(folder, [&](const char *entry) {
         if (SameFileName(entry, name) && std::strlen(entry) < room) {
             std::strcpy(found, entry);
             matched = true;
         }
         return !matched;
     });
-    return matched;
+    if (listed || std::strlen(name) >= room) return matched;
+    for (char (*change)(char) : {AsciiUpper, AsciiLower}) {
+        char guess[PATH_MAX];
+        size_t i = 0;
+        for (; name[i]; i++) found[i] = change(name[i]);
+        found[i] = 0;
+        if (std::snprintf(guess, sizeof guess, "%s/%s", folder, found) < int(sizeof guess) &&
+            EntryExists(guess))
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Files of the prefix, through the paths that Wine would use for them.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -79,13 +81,58 @@ bool PlatformMayReplace(const char *path) {
     return true;
 }
 
-int32_t PlatformCreateFile(const char *path) {
+namespace {
+
+// The descriptor of the folder that the lock of the game's files is held on, or -1.
+int LockedFolder = -1;
+
+} // namespace
+
+void PlatformLockGameFiles(const char *folder) {
+    // The game's folder, where it can be opened (two copies of the program patch the one game
+    // through it), else the prefix's own folder; flock waits while another copy holds it, and the
+    // lock goes with a copy that ends without finishing.
+    char unixPath[PATH_MAX];
+    if (Map(folder, unixPath)) LockedFolder = open(unixPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (LockedFolder < 0 && WinePrefix())
+        LockedFolder = open(WinePrefix(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (LockedFolder < 0) return;
+    while (flock(LockedFolder, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+void PlatformUnlockGameFiles() {
+    if (LockedFolder < 0) return;
+    close(LockedFolder); // which lets the lock go
+    LockedFolder = -1;
+}
+
+int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure) {
+    *failure = CreateRefused;
     char unixPath[PATH_MAX];
     if (!Map(path, unixPath)) return -1;
-    const int fd = open(unixPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Whatever stands at the name goes first, by that name: a file of any owner that the folder
+    // lets the player remove, a link or a hard link (its name alone), a FIFO, an empty folder. None
+    // of them is opened or followed.
+    struct stat st;
+    if (lstat(unixPath, &st) == 0 &&
+        (S_ISDIR(st.st_mode) ? rmdir(unixPath) : unlink(unixPath)) != 0)
+        return -1;
+    const int fd = open(unixPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == ENOSPC || errno == EDQUOT)) *failure = CreateNoRoom;
+    return fd;
+}
+
+int32_t PlatformOpenInPlace(const char *path) {
+    char unixPath[PATH_MAX];
+    if (!Map(path, unixPath)) return -1;
+    // Through no link to a file elsewhere, and held by no FIFO.
+    const int fd =
+        open(unixPath,
+             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
         close(fd);
         return -1;
     }
@@ -98,30 +145,33 @@ int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
     return written < 0 ? -1 : int32_t(written);
 }
 
-bool PlatformCloseFile(int32_t file) {
+bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {
+    char unixPath[PATH_MAX];
+    struct stat installed;
+    if (like && Map(like, unixPath) && stat(unixPath, &installed) == 0) {
+        // The installed file's owner and permissions, as writing over it kept them. Only root may
+        // give a file away; elsewhere it stays the player's. The owner first: a change of owner
+        // clears the set-user bits.
+        const int givenAway = fchown(file, installed.st_uid, installed.st_gid);
+        static_cast<void>(givenAway);
+        fchmod(file, installed.st_mode & 07777);
+    }
+    if (times->accessTime >= 0 && times->modificationTime >= 0) {
+        const struct timespec instants[2] = {{times->accessTime, 0}, {times->modificationTime, 0}};
+        futimens(file, instants);
+    }
     const bool synced = fsync(file) == 0;
     return close(file) == 0 && synced;
 }
 
-bool PlatformSetFileTimes(const char *path, const FileTimes *times) {
-    char unixPath[PATH_MAX];
-    if (times->accessTime < 0 || times->modificationTime < 0 || !Map(path, unixPath)) return false;
-    const struct timespec instants[2] = {{times->accessTime, 0}, {times->modificationTime, 0}};
-    return utimensat(AT_FDCWD, unixPath, instants, 0) == 0;
+void PlatformCloseFile(int32_t file) {
+    close(file);
 }
 
 bool PlatformReplaceFile(const char *from, const char *to) {
     char fromPath[PATH_MAX], toPath[PATH_MAX];
     // The mapping finds the installed file under the name that its folder holds for it.
     if (!Map(from, fromPath) || !Map(to, toPath)) return false;
-    struct stat installed;
-    if (stat(toPath, &installed) == 0) {
-        // The new file takes the installed one's permissions and owner, as writing over it kept
-        // them. Only root may give a file away; elsewhere it stays the player's own.
-        chmod(fromPath, installed.st_mode & 07777);
-        const int givenAway = chown(fromPath, installed.st_uid, installed.st_gid);
-        static_cast<void>(givenAway);
-    }
     if (rename(fromPath, toPath) != 0) return false;
     SyncFolderOf(toPath);
     return true;

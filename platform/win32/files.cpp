@@ -4,52 +4,95 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/platform.h"
 
 static_assert((_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY) == 0x8301 &&
-                  (_S_IREAD | _S_IWRITE) == 0x180 && (_O_RDWR | _O_BINARY) == 0x8002,
+                  (_S_IREAD | _S_IWRITE) == 0x180,
               "the runtime's flags");
 
-bool PlatformPathExists(const char *path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+namespace {
+
+// The path of the file at path as its folder holds it. StoredPath names it with the name that
+// FindFirstFileA reports, letter case included. In a folder that may be entered but not listed,
+// where neither FindFirstFileA nor a name in another letter case finds a file, it is the path as
+// written, in capitals or in small letters, whichever is there. Null where nothing is there.
+char StoredPath[MAX_PATH];
+
+const char *FindStored(const char *path, WIN32_FIND_DATAA *found = nullptr) {
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA(path, &data);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        if (found) *found = data;
+        const char *name = path;
+        for (const char *p = path; *p; p += IsDBCSLeadByte(BYTE(*p)) && p[1] ? 2 : 1)
+            if (*p == '\\' || *p == '/') name = p + 1;
+        const size_t folder = size_t(name - path);
+        if (folder + std::strlen(data.cFileName) >= sizeof StoredPath) return path;
+        std::memcpy(StoredPath, path, folder);
+        std::strcpy(StoredPath + folder, data.cFileName);
+        return StoredPath;
+    }
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return path;
+    if (GetLastError() != ERROR_ACCESS_DENIED || std::strlen(path) >= sizeof StoredPath)
+        return nullptr;
+    for (auto change : {CharUpperBuffA, CharLowerBuffA}) {
+        std::strcpy(StoredPath, path);
+        change(StoredPath, DWORD(std::strlen(StoredPath)));
+        if (GetFileAttributesA(StoredPath) != INVALID_FILE_ATTRIBUTES) return StoredPath;
+    }
+    return nullptr;
 }
 
-bool PlatformMayReplace(const char *path) {
-    const DWORD attributes = GetFileAttributesA(path);
-    // Nothing there yet: whether the file can be made is for the new file to tell.
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    // What CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL refuses, which a move would not.
-    constexpr DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
-                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (attributes & refused) return false;
-    // Opened for writing without truncating it: refused where a program holds the file without
-    // sharing it for writing, as Windows holds the image of the running game.
-    const int file = _open(path, _O_WRONLY | _O_BINARY);
-    if (file == -1) return false;
-    _close(file);
+HANDLE CreateNew(const char *path) {
+    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A name of the program's own beside path, for clearing what stands at path: path with the
+// character before its last turned into a tilde too ("olvan.e~~"), no longer than path.
+char ScratchPath[MAX_PATH];
+
+bool ComposeScratch(const char *path) {
+    const size_t length = std::strlen(path);
+    if (length < 2 || length >= sizeof ScratchPath) return false;
+    std::memcpy(ScratchPath, path, length - 1);
+    ScratchPath[length - 1] = 0;
+    const char *last = nullptr;
+    for (const char *p = ScratchPath; *p; p += IsDBCSLeadByte(BYTE(*p)) && p[1] ? 2 : 1) last = p;
+    if (!last || *last == '\\' || *last == '/' || *last == ':') return false;
+    std::strcpy(ScratchPath + (last - ScratchPath), "~~");
     return true;
 }
 
-int32_t PlatformCreateFile(const char *path) {
-    // CreateFileA with GENERIC_WRITE, read and write sharing, CREATE_ALWAYS and
-    // FILE_ATTRIBUTE_NORMAL.
-    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+// Removes whatever stands at path by that name, following no link. Under Wine, DeleteFileA and
+// RemoveDirectoryA follow a link and remove what it names, and a link to a file shows the
+// attributes of that file; a move replaces a link itself.
+bool ClearName(const char *path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // A folder is removed where it is empty; one shown as a reparse point is a link.
+        return !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && RemoveDirectoryA(path);
+    }
+    // A file, or a link (to a file, or to nothing): an empty file of the program's own is moved
+    // over it, which replaces the name itself, and is then removed.
+    if (!ComposeScratch(path)) return false;
+    const HANDLE scratch = CreateNew(ScratchPath);
+    if (scratch == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(scratch);
+    if (!MoveFileExA(ScratchPath, path, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(ScratchPath);
+        return false;
+    }
+    // DeleteFileA may report a file removed that Wine could not remove.
+    DeleteFileA(path);
+    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
 }
-
-int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
-    return _write(file, data, size);
-}
-
-bool PlatformCloseFile(int32_t file) {
-    // _commit is the runtime's FlushFileBuffers.
-    const bool flushed = _commit(file) == 0;
-    return _close(file) == 0 && flushed;
-}
-
-namespace {
 
 // 100-nanosecond steps since 1601-01-01 00:00:00 UTC.
 FILETIME ToFileTime(int32_t seconds) {
@@ -60,54 +103,111 @@ FILETIME ToFileTime(int32_t seconds) {
     return time;
 }
 
-// The installed file's path under the name that its folder holds for it.
-char StoredPath[MAX_PATH];
+// The named mutex that one copy of the program holds while it replaces the game's files.
+HANDLE GameFilesLock = nullptr;
 
 } // namespace
 
-bool PlatformSetFileTimes(const char *path, const FileTimes *times) {
-    // As _utime does: open the file again for reading and writing, set the last-access and
-    // last-write times and leave the creation time, close it; a negative time sets nothing. The
-    // instant goes to SetFileTime as it is: no trip through local time, which would shift it by
-    // an hour where the stamp and the run lie on two sides of a daylight-saving change.
-    if (times->accessTime < 0 || times->modificationTime < 0) return false;
-    const int file = _open(path, _O_RDWR | _O_BINARY);
+bool PlatformPathExists(const char *path) {
+    return FindStored(path) != nullptr;
+}
+
+bool PlatformMayReplace(const char *path) {
+    const char *stored = FindStored(path);
+    // Nothing there yet: whether the file can be made is for the new file to tell.
+    if (!stored) return true;
+    // What CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL refuses, which a move would not.
+    constexpr DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
+                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (GetFileAttributesA(stored) & refused) return false;
+    // Opened for writing without truncating it: refused where a program holds the file without
+    // sharing it for writing, as Windows holds the image of the running game.
+    const int file = _open(stored, _O_WRONLY | _O_BINARY);
     if (file == -1) return false;
+    _close(file);
+    return true;
+}
+
+void PlatformLockGameFiles(const char *) {
+    // One name for every copy of the program in this session (a prefix, under Wine). A copy that
+    // ended while it held it leaves it abandoned, and WaitForSingleObject hands it on.
+    GameFilesLock = CreateMutexA(nullptr, FALSE, "olvan-update");
+    if (GameFilesLock) WaitForSingleObject(GameFilesLock, INFINITE);
+}
+
+void PlatformUnlockGameFiles() {
+    if (!GameFilesLock) return;
+    ReleaseMutex(GameFilesLock);
+    CloseHandle(GameFilesLock);
+    GameFilesLock = nullptr;
+}
+
+int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure) {
+    *failure = CreateRefused;
+    // CREATE_NEW neither opens nor follows what stands at the name: where something does, it is
+    // cleared and the file made again.
+    HANDLE file = CreateNew(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+             error == ERROR_ACCESS_DENIED) &&
+            ClearName(path))
+            file = CreateNew(path);
+        else
+            SetLastError(error);
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) *failure = CreateNoRoom;
+        return -1;
+    }
+    const int descriptor = _open_osfhandle(intptr_t(file), _O_WRONLY | _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(file);
+        DeleteFileA(path);
+    }
+    return descriptor;
+}
+
+int32_t PlatformOpenInPlace(const char *path) {
+    // CreateFileA with GENERIC_WRITE, read and write sharing, CREATE_ALWAYS and
+    // FILE_ATTRIBUTE_NORMAL, on the name that the folder holds.
+    const char *stored = FindStored(path);
+    return _open(stored ? stored : path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                 _S_IREAD | _S_IWRITE);
+}
+
+int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
+    return _write(file, data, size);
+}
+
+bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {
+    // The stamp goes to SetFileTime as it is, with no trip through local time, which would shift
+    // it by an hour where the stamp and the run lie on two sides of a daylight-saving change; and
+    // after the last write, which would move the last-write time again under Wine.
+    WIN32_FIND_DATAA installed;
+    const bool hasCreation = like && FindStored(like, &installed);
+    const bool stamped = times->accessTime >= 0 && times->modificationTime >= 0;
     const FILETIME access = ToFileTime(times->accessTime);
     const FILETIME write = ToFileTime(times->modificationTime);
-    const BOOL set =
-        SetFileTime(reinterpret_cast<HANDLE>(_get_osfhandle(file)), nullptr, &access, &write);
+    SetFileTime(reinterpret_cast<HANDLE>(_get_osfhandle(file)),
+                hasCreation ? &installed.ftCreationTime : nullptr, stamped ? &access : nullptr,
+                stamped ? &write : nullptr);
+    // _commit is the runtime's FlushFileBuffers.
+    const bool flushed = _commit(file) == 0;
+    return _close(file) == 0 && flushed;
+}
+
+void PlatformCloseFile(int32_t file) {
     _close(file);
-    return set != FALSE;
 }
 
 bool PlatformReplaceFile(const char *from, const char *to) {
-    const char *destination = to;
-    WIN32_FIND_DATAA stored;
-    const HANDLE found = FindFirstFileA(to, &stored);
-    if (found != INVALID_HANDLE_VALUE) {
-        FindClose(found);
-        // Onto the name that the folder holds, letter case included: the move takes the name it
-        // is given.
-        const char *name = to;
-        for (const char *p = to; *p; p += IsDBCSLeadByte(BYTE(*p)) && p[1] ? 2 : 1)
-            if (*p == '\\' || *p == '/') name = p + 1;
-        const size_t folder = size_t(name - to);
-        if (folder + std::strlen(stored.cFileName) < sizeof StoredPath) {
-            std::memcpy(StoredPath, to, folder);
-            std::strcpy(StoredPath + folder, stored.cFileName);
-            destination = StoredPath;
-        }
-        // The installed file's creation time goes to the file that takes its place.
-        const HANDLE file = CreateFileA(from, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            SetFileTime(file, &stored.ftCreationTime, nullptr, nullptr);
-            CloseHandle(file);
-        }
-    }
-    return MoveFileExA(from, destination, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-           FALSE;
+    // Onto the name that the folder holds, letter case included: the move takes the name it is
+    // given.
+    const char *stored = FindStored(to);
+    return MoveFileExA(from, stored ? stored : to,
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 void PlatformRemoveFile(const char *path) {

@@ -32,6 +32,8 @@ class GamePrefix:
         self.expected: Dict[str, bytes] = {}  # record name -> its expanded bytes
         self.drives: Dict[str, str] = {}  # the prefix's drives once it is ready: name -> link target
         self.outside: List[Path] = []  # what a case made outside drive C:
+        self.roots_own: List[Path] = []  # what a case keeps root's after the hand-over
+        self.is_wine = False  # whether the Windows program runs here, under Wine
 
     def set_value(self, value: Optional[Value]):
         """DataDir of HKCU\\Software\\Brenmo\\Olvan; None removes the key."""
@@ -39,6 +41,12 @@ class GamePrefix:
 
     def hand_over(self, path: Path):
         """Makes what the harness wrote belong to the user that runs the program."""
+
+    def root_owned(self, path: Path) -> Path:
+        """Notes a file that stays root's when the rest is handed over, as a crashed sudo run
+        leaves one."""
+        self.roots_own.append(path)
+        return path
 
     def expand_records(self):
         """What the program must write: its two records, expanded by olvan-pack."""
@@ -62,6 +70,7 @@ class GamePrefix:
                 subprocess.run(["chmod", "-R", "u+w", str(entry)], check=False)
                 shutil.rmtree(entry) if entry.is_dir() and not entry.is_symlink() else entry.unlink()
         self.outside = []
+        self.roots_own = []
         dosdevices = self.root / "dosdevices"
         for link in dosdevices.iterdir():
             if link.is_symlink() and len(link.name) == 2 and link.name[1] == ":" and link.name not in self.drives:
@@ -94,11 +103,13 @@ class GamePrefix:
         drive."""
         return case.cwd(self) if case.cwd else self.drive_c
 
-    def small_disk(self, size: str) -> Optional[Path]:
-        """A real tmpfs of that size as drive D:, or None where it cannot be mounted."""
+    def small_disk(self, size: str, inodes: Optional[int] = None) -> Optional[Path]:
+        """A real tmpfs of that size, and of so many files and folders where inodes is given, as
+        drive D:, or None where it cannot be mounted."""
         disk = self.work / f"disk-{len(self.mounts)}"
         disk.mkdir()
-        if subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", str(disk)],
+        options = f"size={size},mode=0755" + (f",nr_inodes={inodes}" if inodes else "")
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(disk)],
                           capture_output=True).returncode != 0:
             return None
         self.mounts.append(disk)
@@ -162,14 +173,17 @@ def check_case(prefix: GamePrefix, case):
 
 def run_case(prefix: GamePrefix, case) -> List[str]:
     """Sets the case up, runs the program, and returns what went wrong: the exit code (always 0),
-    the boxes (text, caption, buttons and answer, in order), a file that appeared or went away, and
-    the case's own check."""
+    the boxes (text, caption, buttons and answer, in order), a file that appeared or went away but
+    those that the case expects to go, and the case's own check."""
     prefix.fresh_drive()
     case.setup(prefix)
     for made in [prefix.drive_c] + prefix.mounts + prefix.outside:
         prefix.hand_over(made)
+    for path in prefix.roots_own:
+        os.lchown(path, 0, 0)
     roots = [prefix.drive_c] + ([prefix.small_disk_path()] if case.needs_mount else [])
     before = files_below(*roots)
+    gone = set(case.gone(prefix))
     shown, exit_code = prefix.run(case)
     problems = []
     if exit_code != 0:
@@ -179,8 +193,9 @@ def run_case(prefix: GamePrefix, case) -> List[str]:
         problems.append("boxes:\n  shown    " + "\n           ".join(map(repr, shown)) +
                         "\n  expected " + "\n           ".join(map(repr, want)))
     after = files_below(*roots)
-    if before != after:
+    problems += [f"{p} is still there" for p in gone if p in after]
+    if before - gone != after:
         made = sorted(str(p) for p in after - before)
-        lost = sorted(str(p) for p in before - after)
+        lost = sorted(str(p) for p in before - gone - after)
         problems.append(f"files made: {made}, files gone: {lost}")
     return problems + case.check(prefix)

@@ -11,7 +11,7 @@ import dataclasses
 import os
 import re
 from pathlib import Path
-from typing import Callable, List, Optional
+from typing import Callable, List, Optional, Tuple
 
 from bed import GamePrefix
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
@@ -61,10 +61,11 @@ class Case:
     keys: List[str] = dataclasses.field(default_factory=list)  # xdotool keys; Return where none
     variant: Optional[str] = None  # a program variant of the tests: another payload store
     args: List[str] = dataclasses.field(default_factory=list)
-    hold: Optional[str] = None  # a Windows path that another program holds open meanwhile
+    hold: Optional[Tuple[str, ...]] = None  # what another program does meanwhile (hold_open.c)
     needs_mount: bool = False
     wine_only: bool = False  # for the Windows program alone
     cwd: Optional[Callable[[GamePrefix], Path]] = None  # where the program starts; drive C: if None
+    gone: Callable[[GamePrefix], List[Path]] = lambda t: []  # what the program removes
 
     @property
     def id(self) -> str:
@@ -138,9 +139,9 @@ def folder_in_place(path_of):
     return setup
 
 
-def on_small_disk(size):
+def on_small_disk(size, inodes=None):
     def setup(t: GamePrefix):
-        disk = t.small_disk(size)
+        disk = t.small_disk(size, inodes)
         t.set_value(sz("D:\\"))
         (disk / "Olvan.exe").write_bytes(OLD_EXECUTABLE)
         (disk / "Voice/Kelo/10226a_a").mkdir(parents=True)
@@ -216,6 +217,83 @@ def replaced_on_no_drive(t: GamePrefix) -> List[str]:
     return stamped(exe, EXECUTABLE_STAMP, "executable") + holds(exe, t.expected["OLVAN.PCK"], "executable")
 
 
+
+# -- what stands in the way of the new file, and what else meets it ---------------------------------
+
+NEW_EXECUTABLE = "GAMES/OLVAN/olvan.ex~"
+OUTSIDE_TEXT = b"a file outside the game, which nothing may write"
+
+
+def outside(t: GamePrefix) -> Path:
+    return t.work / "outside"
+
+
+def leftover(make: Callable[[GamePrefix, Path], None], root_owned: bool = False):
+    """The game installed, and at the executable's new name what make puts there; a folder outside
+    the game's files holds a file and a folder that a link may name."""
+    def setup(t: GamePrefix):
+        t.install()
+        (t.made_outside(outside(t)) / "folder").mkdir(parents=True)
+        (outside(t) / "file").write_bytes(OUTSIDE_TEXT)
+        at = t.drive_c / NEW_EXECUTABLE
+        make(t, at)
+        if root_owned:
+            t.root_owned(at)
+    return setup
+
+
+def outside_untouched(t: GamePrefix) -> List[str]:
+    found = sorted(p.name for p in outside(t).iterdir())
+    return (holds(outside(t) / "file", OUTSIDE_TEXT, "the file outside") +
+            ([] if found == ["file", "folder"] else [f"outside the game: {found}"]) +
+            ([] if not list((outside(t) / "folder").iterdir()) else ["a file in the folder outside"]))
+
+
+def replaced_and_outside_untouched(t: GamePrefix) -> List[str]:
+    return replaced()(t) + outside_untouched(t)
+
+
+def read_only(t: GamePrefix, at: Path):
+    at.write_bytes(b"half a new executable")
+    at.chmod(0o444)
+
+
+def folder_with_contents(t: GamePrefix, at: Path):
+    at.mkdir()
+    (at / "kept").write_bytes(b"kept")
+
+
+def removed(t: GamePrefix) -> List[Path]:
+    return [t.drive_c / NEW_EXECUTABLE]
+
+
+def removed_but_under_wine(t: GamePrefix) -> List[Path]:
+    """Removed, but by the Windows program under Wine, which can remove neither a FIFO nor a link
+    to a folder without following it: it leaves them, and writes the file in place."""
+    return [] if t.is_wine else removed(t)
+
+
+def no_room_for_a_new_file(t: GamePrefix):
+    """The game on a disk whose every inode is taken: the new file finds no room, though the disk
+    has blocks free."""
+    on_small_disk("4m", inodes=6)(t)
+
+
+def folder_takes_no_new_file(t: GamePrefix):
+    t.install()
+    game(t).chmod(0o555)
+
+
+def voice_folder_not_listed(t: GamePrefix):
+    """A voice folder that the player may enter but not list."""
+    t.install()
+    voice(t).parent.chmod(0o311)
+
+
+def waited_for_the_other_copy(t: GamePrefix) -> List[str]:
+    said = [] if t.holder_said == "unchanged" else [f"the other copy saw the executable {t.holder_said}"]
+    return said + replaced()(t)
+
 # Folders whose names are full of characters with the trail byte 0x5C (表 95 5C, ソ 83 5C,
 # 十 8F 5C, 予 97 5C), last of all the folder's last character.
 TRAIL_BYTES = "表示\\ソフト十予表"
@@ -287,7 +365,7 @@ CASES = [
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged),
     # Wine's share modes, which the native program cannot see.
     Case("an executable held open by a running program", GamePrefix.install,
-         [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged, hold=r"C:\GAMES\OLVAN\OLVAN.EXE",
+         [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged, hold=("file", r"C:\GAMES\OLVAN\OLVAN.EXE", "read"),
          wine_only=True),
     Case("a hidden executable", attribute(lambda t: game(t) / "OLVAN.EXE", 0x2),
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged),
@@ -311,5 +389,38 @@ CASES = [
          [CONFIRM, cannot_open("12QAAS03.pck"), VOICE_CANNOT_WRITE]),
     Case("a disk that fills during the voice file", on_small_disk("880k"),
          [CONFIRM, too_large("12QAAS03.pck"), VOICE_CANNOT_WRITE, DISK_FULL], disk_holds(True), needs_mount=True),
-]
 
+    # Replacing a file: what stands at the new file's name is removed by that name, never written
+    # nor followed; what cannot be removed, and a new file that cannot be made or moved for another
+    # reason than a full disk, leave the file to be written in place.
+    Case("a file left at the new name", leftover(lambda t, at: at.write_bytes(b"half")), [CONFIRM, FINISHED],
+         replaced_and_outside_untouched, gone=removed),
+    Case("root's file left at the new name", leftover(lambda t, at: at.write_bytes(b"half"), root_owned=True),
+         [CONFIRM, FINISHED], replaced_and_outside_untouched, gone=removed),
+    Case("a read-only file left at the new name", leftover(read_only), [CONFIRM, FINISHED],
+         replaced_and_outside_untouched, gone=removed),
+    Case("a hard link at the new name", leftover(lambda t, at: os.link(outside(t) / "file", at)),
+         [CONFIRM, FINISHED], replaced_and_outside_untouched, gone=removed),
+    Case("a link to a file outside at the new name", leftover(lambda t, at: at.symlink_to(outside(t) / "file")),
+         [CONFIRM, FINISHED], replaced_and_outside_untouched, gone=removed),
+    Case("a link to nothing at the new name", leftover(lambda t, at: at.symlink_to(outside(t) / "missing")),
+         [CONFIRM, FINISHED], replaced_and_outside_untouched, gone=removed),
+    Case("a link to a folder outside at the new name", leftover(lambda t, at: at.symlink_to(outside(t) / "folder")),
+         [CONFIRM, FINISHED], replaced_and_outside_untouched, gone=removed_but_under_wine),
+    Case("a FIFO at the new name", leftover(lambda t, at: os.mkfifo(at)), [CONFIRM, FINISHED],
+         replaced_and_outside_untouched, gone=removed_but_under_wine),
+    Case("an empty folder at the new name", leftover(lambda t, at: at.mkdir()), [CONFIRM, FINISHED],
+         replaced_and_outside_untouched, gone=removed),
+    Case("a folder with contents at the new name", leftover(folder_with_contents), [CONFIRM, FINISHED],
+         replaced_and_outside_untouched),
+    Case("a disk with no inode left for the new file", no_room_for_a_new_file,
+         [CONFIRM, too_large("olvan.pck"), DISK_FULL], disk_holds(False), needs_mount=True),
+    Case("a folder that takes no new file", folder_takes_no_new_file, [CONFIRM, FINISHED], replaced()),
+    Case("a voice folder that may be entered but not listed", voice_folder_not_listed, [CONFIRM, FINISHED],
+         replaced()),
+    Case("an executable held open by a program that lets others write it", GamePrefix.install,
+         [CONFIRM, FINISHED], replaced(), hold=("file", r"C:\GAMES\OLVAN\OLVAN.EXE", "write"), wine_only=True),
+    Case("another copy of the program replacing the files, then killed", GamePrefix.install,
+         [CONFIRM, FINISHED], waited_for_the_other_copy, hold=("lock", "5", r"C:\GAMES\OLVAN\OLVAN.EXE"),
+         wine_only=True),
+]

@@ -19,11 +19,18 @@ class NativePrefix(GamePrefix):
 
     ANSWERS = {"Return": "\n", "Escape": "c\n", "Tab Return": "cancel\n"}
 
-    def __init__(self, work: Path, build: Path, programs: Path):
+    def __init__(self, work: Path, build: Path, programs: Path, player: bool = False):
         """programs: the folder of the program and its variants, the release build's or the
-        sanitized one's."""
+        sanitized one's; player: whether the program runs as a player, not as root (nobody, uid
+        65534, who owns the prefix), where this runs as root."""
         super().__init__(work, build)
         self.programs = programs
+        self.as_player = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] \
+            if player and os.geteuid() == 0 else []
+
+    def hand_over(self, path: Path):
+        if self.as_player:
+            subprocess.run(["chown", "-R", "-h", "65534:65534", str(path)], check=True)
 
     def start(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -32,6 +39,7 @@ class NativePrefix(GamePrefix):
         (self.root / "dosdevices/c:").symlink_to("../drive_c")
         self.keep_drives()
         self.expand_records()
+        self.hand_over(self.root)
 
     def set_value(self, value: Optional[Value]):
         write_user_reg(self.root, value)
@@ -48,8 +56,8 @@ class NativePrefix(GamePrefix):
         env = dict(os.environ, WINEPREFIX=str(self.root))
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
-        run = subprocess.run([str(program), *case.args], input=answers.encode(), capture_output=True, env=env,
-                             cwd=self.start_folder(case), timeout=60)
+        run = subprocess.run(self.as_player + [str(program), *case.args], input=answers.encode(),
+                             capture_output=True, env=env, cwd=self.start_folder(case), timeout=60)
         return parse_terminal_boxes(run.stdout.decode()), run.returncode
 
 

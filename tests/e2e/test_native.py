@@ -1,7 +1,10 @@
 """The table of cases.py with the native program, in a plain prefix: no Wine, no display. The
 terminal draws no icon, so a box is compared by its buttons. Each case runs with the release
-program and with the same program built under AddressSanitizer and UndefinedBehaviorSanitizer,
-which stop it at the first fault."""
+program, with the same program built under AddressSanitizer and UndefinedBehaviorSanitizer,
+which stop it at the first fault, and, where this runs as root, with the release program run by a
+player (uid 65534, who owns the prefix), for whom the file system's permissions hold."""
+
+import os
 
 import pytest
 
@@ -10,12 +13,16 @@ from cases import CASES
 from native_runner import NativePrefix
 from support import SetUpError
 
-FLAVOURS = {"release": ".", "sanitized": "sanitized"}
+# The programs' folder below the build, and whether a player runs them.
+FLAVOURS = {"release": (".", False), "sanitized": ("sanitized", False), "player": (".", True)}
 
 
 @pytest.fixture(scope="module", params=FLAVOURS, ids=list(FLAVOURS))
 def prefix(build, request):
-    p = NativePrefix(build / f"e2e-native-{request.param}", build, build / FLAVOURS[request.param])
+    if request.param == "player" and os.geteuid() != 0:
+        pytest.skip("a player's run needs root to hand the prefix over")
+    folder, player = FLAVOURS[request.param]
+    p = NativePrefix(build / f"e2e-native-{request.param}", build, build / folder, player)
     try:
         p.start()
     except SetUpError as error:

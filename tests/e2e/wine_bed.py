@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import time
 from pathlib import Path
-from typing import Callable, List, Optional
+from typing import Callable, List, Optional, Tuple
 
 from bed import GamePrefix
 from support import REPOSITORY, SetUpError, step
@@ -66,12 +66,14 @@ class WinePrefix(GamePrefix):
     def __init__(self, work: Path, build: Path, kind: WineKind):
         super().__init__(work, build)
         self.kind = kind
+        self.is_wine = True
         self.windows = build / kind.name
         self.wine = [kind.loader]
         self.display = None
         self.xvfb = None
         self.env = dict(os.environ)
         self.runs = 0
+        self.holder_said = ""
         self.log = work / "setup.log"
         # Run as root, Wine writes even to a read-only file. A player is no root, and neither is
         # Wine here: the prefix belongs to nobody, and Wine runs as nobody.
@@ -163,21 +165,22 @@ class WinePrefix(GamePrefix):
         return [(caption, STYLE_BUTTONS.get(style, hex(style)), text, ANSWERS.get(answer, answer))
                 for _, caption, style, text, answer in boxes], exit_code
 
-    def run_image(self, program: Path, args: List[str], keys: List[str], hold: Optional[str] = None,
+    def run_image(self, program: Path, args: List[str], keys: List[str], hold: Optional[Tuple[str, ...]] = None,
                   on_box: Optional[Callable[[int, str], None]] = None, cwd: Optional[Path] = None):
         """Runs the image from cwd (drive C: where none), pressing keys[i] (Return where none) on
-        the i-th box, after on_box(i, its window) where given; returns the boxes, each as (owner,
-        caption, style, text, answer), and the exit code."""
+        the i-th box, after on_box(i, its window) where given, while hold_open.exe does what hold
+        says (see hold_open.c); returns the boxes, each as (owner, caption, style, text, answer),
+        and the exit code. What hold_open said last is kept as holder_said."""
         holder = None
         if hold:
             release = self.drive_c / "windows/temp/release"
             release.unlink(missing_ok=True)
-            holder = subprocess.Popen(self.player + self.wine + [str(self.windows / "hold_open.exe"), hold,
-                                                                 r"C:\windows\temp\release"],
+            until = [r"C:\windows\temp\release"] if hold[0] == "file" else []
+            holder = subprocess.Popen(self.player + self.wine + [str(self.windows / "hold_open.exe"), *hold, *until],
                                       env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                       stdin=subprocess.DEVNULL)
             if holder.stdout.readline().strip() != b"held":
-                raise SetUpError("holding " + hold + " open with hold_open.exe failed")
+                raise SetUpError(f"hold_open.exe {' '.join(hold)} failed")
         self.runs += 1
         trace_path = self.work / f"trace-{self.runs}.txt"
         env = dict(self.env, WINEDEBUG="trace+msgbox,+relay")
@@ -209,7 +212,7 @@ class WinePrefix(GamePrefix):
                 process.wait()
         if holder:
             (self.drive_c / "windows/temp/release").write_bytes(b"")
-            holder.wait(timeout=30)
+            self.holder_said = holder.communicate(timeout=30)[0].decode().strip()
         return parse_wine_boxes(trace_path.read_bytes().decode("utf-8", "replace")), process.returncode
 
 
