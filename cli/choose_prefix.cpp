@@ -70,6 +70,28 @@ bool ChoosePrefix(const char *named) {
     return true;
 }
 
+bool ChoosePrefixWithoutBoxes(const char *named) {
+    const char *variable = std::getenv("WINEPREFIX");
+    if (named || (variable && *variable)) {
+        SetWinePrefix(named ? named : variable);
+        return true;
+    }
+    FoundPrefixes found;
+    FindGamePrefixes(&found);
+    if (found.Count() == 1) {
+        SetWinePrefix(found[0].path);
+        return true;
+    }
+    if (found.Count() == 0) {
+        std::fputs("olvan-update: no Wine prefix here holds the game\n", stderr);
+        return false;
+    }
+    std::fputs("olvan-update: several Wine prefixes hold the game; name one with --prefix:\n",
+               stderr);
+    for (size_t i = 0; i < found.Count(); i++) std::fprintf(stderr, "  %s\n", found[i].path);
+    return false;
+}
+
 void ListGamePrefixes() {
     FoundPrefixes found;
     FindGamePrefixes(&found);

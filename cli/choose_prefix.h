@@ -10,3 +10,7 @@ bool ChoosePrefix(const char *named);
 
 // Prints each prefix that the search finds, a tab, and the game's folder there, a line each.
 void ListGamePrefixes();
+
+// Chooses the prefix as ChoosePrefix does, but shows no box: where the search finds none or
+// several, it says so on standard error, and chooses none. False then.
+bool ChoosePrefixWithoutBoxes(const char *named);

@@ -1,9 +1,11 @@
 #include "cli/command_line.h"
 
+#include <getopt.h>
+
 #include <cstdio>
-#include <cstring>
 
 const char Usage[] = "usage: olvan-update [--prefix DIR] [--yes]\n"
+                     "       olvan-update [--prefix DIR] --check\n"
                      "       olvan-update --list | --help | --version\n";
 
 const char Version[] = "olvan-update " OLVAN_VERSION "\n";
@@ -14,9 +16,12 @@ const char Help[] =
     "Brings the copy of Olvan installed in a Wine prefix to version 1.04, asking first.\n"
     "\n"
     "  --prefix DIR  patch the game in the Wine prefix DIR\n"
+    "  --yes         answer OK to the confirmation\n"
+    "  --check       tell, a line for each of the game's files, whether it is at version\n"
+    "                1.04 already, differs or is absent, and patch nothing; the exit code\n"
+    "                is 0 where each installed file is at 1.04, else 1\n"
     "  --list        print each prefix found that holds the game, and the game's folder\n"
     "                there, and patch nothing\n"
-    "  --yes         answer OK to the confirmation\n"
     "  --help        print this, and patch nothing\n"
     "  --version     print the version, and patch nothing\n"
     "\n"
@@ -26,31 +31,56 @@ const char Help[] =
     "had, else printed here, their answers read from standard input. See olvan-update(1).\n";
 
 bool ParseCommandLine(int argc, char **argv, CommandLine *line) {
-    for (int i = 1; i < argc; i++) {
-        const char *argument = argv[i];
-        if (std::strcmp(argument, "--prefix") == 0) {
-            if (i + 1 == argc) {
-                std::snprintf(line->error, sizeof line->error, "--prefix needs a folder");
-                return false;
-            }
-            line->prefix = argv[++i];
-        } else if (std::strncmp(argument, "--prefix=", 9) == 0) {
-            line->prefix = argument + 9;
-        } else if (std::strcmp(argument, "--list") == 0) {
+    static const option Options[] = {
+        {"prefix", required_argument, nullptr, 'p'},
+        {"list", no_argument, nullptr, 'l'},
+        {"check", no_argument, nullptr, 'c'},
+        {"yes", no_argument, nullptr, 'y'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'v'},
+        {nullptr, 0, nullptr, 0},
+    };
+    // The errors are this program's own, in one line: a leading ':' has getopt_long tell a
+    // missing argument apart, and say nothing itself.
+    opterr = 0;
+    optind = 1;
+    for (int option; (option = getopt_long(argc, argv, ":", Options, nullptr)) != -1;) {
+        switch (option) {
+        case 'p':
+            line->prefix = optarg;
+            break;
+        case 'l':
             line->list = true;
-        } else if (std::strcmp(argument, "--yes") == 0) {
+            break;
+        case 'c':
+            line->check = true;
+            break;
+        case 'y':
             line->yes = true;
-        } else if (std::strcmp(argument, "--help") == 0) {
+            break;
+        case 'h':
             line->help = true;
-        } else if (std::strcmp(argument, "--version") == 0) {
+            break;
+        case 'v':
             line->version = true;
-        } else {
-            std::snprintf(line->error, sizeof line->error,
-                          argument[0] == '-' ? "unknown option '%.100s'"
-                                             : "unexpected argument '%.100s'",
-                          argument);
+            break;
+        case ':':
+            std::snprintf(line->error, sizeof line->error, "--prefix needs a folder");
+            return false;
+        default:
+            // An unknown option: a long one, or one letter of a group of short ones.
+            if (optopt)
+                std::snprintf(line->error, sizeof line->error, "unknown option '-%c'", optopt);
+            else
+                std::snprintf(line->error, sizeof line->error, "unknown option '%.100s'",
+                              argv[optind - 1]);
             return false;
         }
+    }
+    if (optind < argc) {
+        std::snprintf(line->error, sizeof line->error, "unexpected argument '%.100s'",
+                      argv[optind]);
+        return false;
     }
     if (line->prefix && line->prefix[0] == 0) {
         std::snprintf(line->error, sizeof line->error, "--prefix needs a folder");

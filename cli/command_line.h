@@ -1,9 +1,12 @@
-// The native program's command line. The Windows program reads none.
+// The native program's command line, parsed as getopt_long parses a Linux command's: long options,
+// each also by a unique abbreviation (--pre), an option's argument after it or after "=", and "--"
+// ending the options. The Windows program reads none.
 #pragma once
 
 struct CommandLine {
     const char *prefix = nullptr; // --prefix DIR
     bool list = false;            // --list
+    bool check = false;           // --check
     bool yes = false;             // --yes
     bool help = false;            // --help
     bool version = false;         // --version

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "cli/check_files.h"
 #include "cli/choose_prefix.h"
 #include "cli/command_line.h"
 #include "flow/program.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv) {
         ListGamePrefixes();
         return 0;
     }
+    if (line.check) return ChoosePrefixWithoutBoxes(line.prefix) ? CheckGameFiles() : 1;
     if (line.yes) AnswerYes();
     // Every outcome of the update, failures included, ends the program with 0.
     if (ChoosePrefix(line.prefix)) RunOlvanUpdate();

@@ -3,6 +3,9 @@
 # and the builds that it drives (the Windows programs and the fuzz targets).
 enable_language(ASM)
 include(CTest)
+# The release flavour is what ships: hardened as Debian builds its packages.
+set(OLVAN_OPTIONS_release -D_FORTIFY_SOURCE=2)
+set(OLVAN_LINK_release -Wl,-z,relro,-z,now)
 if(BUILD_TESTING)
     list(APPEND OLVAN_FLAVOURS sanitized)
     set(OLVAN_OPTIONS_sanitized ${OLVAN_SANITIZE} -O1)
@@ -21,7 +24,7 @@ add_subdirectory(wine)
 add_subdirectory(launchers)
 add_subdirectory(platform/posix)
 add_subdirectory(cli)
-include(cmake/packaging.cmake)
+add_subdirectory(packaging)
 
 find_package(PkgConfig REQUIRED)
 find_package(benchmark QUIET)

@@ -12,7 +12,8 @@
 #   launchers        launchers/           wine/, flow/game.h
 #   platform_posix   platform/posix/      platform/platform.h, wine/
 #   platform_win32   platform/win32/      platform/platform.h, flow/program.h
-#   cli              cli/                 platform/, launchers/, wine/, flow/program.h, texts/
+#   cli              cli/                 platform/, launchers/, wine/, flow/program.h and check.h,
+#                                         texts/
 #   pack             tools/pack/          of the decoder payload/expand.h, format.h and record.h
 #
 # The tests and the build's own tools see the whole tree.
@@ -31,7 +32,7 @@ set(OLVAN_MAY_wine "")
 set(OLVAN_MAY_launchers wine flow/game.h)
 set(OLVAN_MAY_platform_posix platform/platform.h wine)
 set(OLVAN_MAY_platform_win32 platform/platform.h flow/program.h)
-set(OLVAN_MAY_cli platform/platform.h platform/posix launchers wine flow/program.h texts)
+set(OLVAN_MAY_cli platform/platform.h platform/posix launchers wine flow/program.h flow/check.h texts)
 set(OLVAN_MAY_pack payload/expand.h payload/format.h payload/record.h)
 # The tables that the build generates (tools/), which a room includes by their names alone.
 set(OLVAN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

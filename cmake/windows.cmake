@@ -20,12 +20,16 @@ add_subdirectory(flow)
 add_subdirectory(platform/win32)
 
 # What the tests under Wine need besides the shipped image, where the native build has tests: a
-# program that holds a file open, and variants of the image whose stores lack a payload or hold a
-# broken one, made from the tests' records (OLVAN_TEST_RECORDS). None of them is shipped.
+# program that holds a file or the program's lock meanwhile, one that reads an image's version
+# resource back, and variants of the image whose stores lack a payload or hold a broken one, made
+# from the tests' records (OLVAN_TEST_RECORDS). None of them is shipped.
 if(OLVAN_TEST_RECORDS)
-    add_executable(hold_open tests/e2e/hold_open.c)
-    target_compile_options(hold_open PRIVATE -Wall -Wextra -Werror)
-    target_link_options(hold_open PRIVATE -static -s)
+    foreach(tool hold_open version_info)
+        add_executable(${tool} tests/e2e/${tool}.c)
+        target_compile_options(${tool} PRIVATE -Wall -Wextra -Werror)
+        target_link_options(${tool} PRIVATE -static -s)
+    endforeach()
+    target_link_libraries(version_info PRIVATE version)
 
     set(OLVAN_TEST_RECORD_DIR ${OLVAN_TEST_RECORDS})
     set(OLVAN_VARIANT_DIR ${CMAKE_BINARY_DIR}/variants)

@@ -41,6 +41,14 @@ extern bool ExecutableReplaced;
 // The voice phase: writes each entry of VoiceFileTable where the voice data is installed.
 ExtractStatus RefreshVoiceFiles();
 
+// Whether the voice data are installed below DataDir, as the voice phase tells.
+bool VoiceDataInstalled();
+
+// Composes in TargetPath the path of the voice file of baseName, making its folder first where
+// makeFolder; returns the name of its payload, in a buffer that the next call writes again, or
+// null where the path does not fit.
+const char *ComposeVoiceFile(const char *baseName, bool makeFolder);
+
 // Copies folder and then tail into buffer, a path buffer of PathBufferSize bytes. Fails, changing
 // nothing, when the two and a zero do not fit.
 bool ComposePath(char *buffer, const char *folder, const char *tail);

@@ -30,20 +30,31 @@ char NameBuffer[80];
 
 } // namespace
 
-ExtractStatus RefreshVoiceFiles() {
+bool VoiceDataInstalled() {
     // A folder too long for the voice paths cannot hold the voice data.
-    if (!ComposePath(PresencePath, DataDir, PresenceTail)) return ExtractOk;
-    if (!PlatformPathExists(PresencePath)) return ExtractOk;
+    return ComposePath(PresencePath, DataDir, PresenceTail) && PlatformPathExists(PresencePath);
+}
 
+const char *ComposeVoiceFile(const char *baseName, bool makeFolder) {
+    sprintf(NameBuffer, FileNameFormat, baseName);
+    if (std::strlen(DataDir) + sizeof VoiceFolderTail - 1 + std::strlen(NameBuffer) >=
+        size_t(PathBufferSize))
+        return nullptr;
+    ComposePath(TargetPath, DataDir, VoiceFolderTail);
+    // Only the last folder is ever made, and its result does not matter: after a passed presence
+    // check it exists already.
+    if (makeFolder) PlatformMakeFolder(TargetPath);
+    std::strcat(TargetPath, NameBuffer);
+    sprintf(NameBuffer, PayloadNameFormat, baseName);
+    return NameBuffer;
+}
+
+ExtractStatus RefreshVoiceFiles() {
+    if (!VoiceDataInstalled()) return ExtractOk;
     for (const char *baseName : VoiceFileTable) {
-        ComposePath(TargetPath, DataDir, VoiceFolderTail);
-        // Only the last folder is ever made, and its result does not matter: after a passed
-        // presence check it exists already.
-        PlatformMakeFolder(TargetPath);
-        sprintf(NameBuffer, FileNameFormat, baseName);
-        std::strcat(TargetPath, NameBuffer);
-        sprintf(NameBuffer, PayloadNameFormat, baseName);
-        const ExtractStatus status = ExtractPayload(TargetPath, NameBuffer);
+        // The presence check's path fits, and so does every voice file's.
+        const char *payloadName = ComposeVoiceFile(baseName, true);
+        const ExtractStatus status = ExtractPayload(TargetPath, payloadName);
         if (status != ExtractOk) {
             PlatformTell(VoiceCannotWriteText, AppCaption);
             return status;

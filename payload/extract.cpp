@@ -66,6 +66,12 @@ ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int3
 
 } // namespace
 
+int32_t ExpandStoredPayload(const char *payloadName) {
+    PayloadRecord record;
+    int32_t expanded = 0;
+    return LoadPayload(payloadName, &record, &expanded) ? expanded : -1;
+}
+
 ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
     PayloadRecord record;
     int32_t expanded = 0;

@@ -89,6 +89,10 @@ bool PlatformReplaceFile(const char *from, const char *to);
 // Removes the file at path, which the program made.
 void PlatformRemoveFile(const char *path);
 
+// Whether the file at path holds exactly the size bytes at data: 1 where it does, 0 where it holds
+// anything else or cannot be read, -1 where no file is there.
+int32_t PlatformCompareFile(const char *path, const void *data, uint32_t size);
+
 // Makes that one folder, not its parents; false when it exists already or its parent is missing.
 bool PlatformMakeFolder(const char *path);
 

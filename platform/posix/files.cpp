@@ -186,3 +186,22 @@ bool PlatformMakeFolder(const char *path) {
     char unixPath[PATH_MAX];
     return Map(path, unixPath) && mkdir(unixPath, 0777) == 0;
 }
+
+int32_t PlatformCompareFile(const char *path, const void *data, uint32_t size) {
+    char unixPath[PATH_MAX];
+    struct stat st;
+    if (!Map(path, unixPath) || stat(unixPath, &st) != 0) return -1;
+    const int fd = open(unixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return 0;
+    static char chunk[65536];
+    const char *expected = static_cast<const char *>(data);
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(size);
+    for (uint32_t at = 0; same && at < size;) {
+        const uint32_t want = size - at < sizeof chunk ? size - at : uint32_t(sizeof chunk);
+        const ssize_t got = read(fd, chunk, want);
+        same = got > 0 && std::memcmp(chunk, expected + at, size_t(got)) == 0;
+        at += got > 0 ? uint32_t(got) : 0;
+    }
+    close(fd);
+    return same ? 1 : 0;
+}

@@ -217,3 +217,21 @@ void PlatformRemoveFile(const char *path) {
 bool PlatformMakeFolder(const char *path) {
     return _mkdir(path) == 0;
 }
+
+int32_t PlatformCompareFile(const char *path, const void *data, uint32_t size) {
+    const char *stored = FindStored(path);
+    if (!stored) return -1;
+    const int file = _open(stored, _O_RDONLY | _O_BINARY);
+    if (file == -1) return 0;
+    static char chunk[65536];
+    const char *expected = static_cast<const char *>(data);
+    bool same = _filelength(file) == long(size);
+    for (uint32_t at = 0; same && at < size;) {
+        const uint32_t want = size - at < sizeof chunk ? size - at : uint32_t(sizeof chunk);
+        const int got = _read(file, chunk, want);
+        same = got > 0 && std::memcmp(chunk, expected + at, size_t(got)) == 0;
+        at += got > 0 ? uint32_t(got) : 0;
+    }
+    _close(file);
+    return same ? 1 : 0;
+}

@@ -28,6 +28,8 @@ def test_takes_the_prefix_named_before_the_search(build, home):
     named, variable = make_plain_prefix(home / "named"), make_plain_prefix(home / "variable")
     for args, env, chosen in ((["--prefix", str(named)], {"WINEPREFIX": str(variable)}, named),
                               ([f"--prefix={named}"], {}, named),
+                              (["--pre", str(named)], {}, named),
+                              ([f"--p={named}", "--"], {}, named),
                               ([], {"WINEPREFIX": str(variable)}, variable)):
         for prefix in (home / ".wine", named, variable):
             (prefix / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
@@ -39,19 +41,26 @@ def test_takes_the_prefix_named_before_the_search(build, home):
 
 def test_answers_yes_for_scripts(build, home):
     make_plain_prefix(home / ".wine")
-    ran = run_command(build, home, ["--yes"])
-    out = ran.stdout.decode()
-    assert ran.returncode == 0 and patched(home / ".wine")
-    assert f"{TEXTS['ConfirmText']}\n[OK] [Cancel]\n-> OK\n" in out, out
+    for args in (["--yes"], ["--y"]):
+        (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+        ran = run_command(build, home, args)
+        out = ran.stdout.decode()
+        assert ran.returncode == 0 and patched(home / ".wine"), args
+        assert f"{TEXTS['ConfirmText']}\n[OK] [Cancel]\n-> OK\n" in out, out
 
 
 @pytest.mark.parametrize("args, code, out, err", [
     (["--help"], 0, "usage: olvan-update [--prefix DIR] [--yes]", ""),
+    (["--he"], 0, "usage: olvan-update [--prefix DIR] [--yes]", ""),
     (["--version"], 0, "olvan-update 1.04\n", ""),
     (["--frobnicate"], 2, "", "olvan-update: unknown option '--frobnicate'\nusage: olvan-update"),
+    (["-x"], 2, "", "olvan-update: unknown option '-x'\nusage: olvan-update"),
     (["--prefix"], 2, "", "olvan-update: --prefix needs a folder\nusage: olvan-update"),
+    (["--prefix="], 2, "", "olvan-update: --prefix needs a folder\nusage: olvan-update"),
     ([r"C:\Games"], 2, "", "olvan-update: unexpected argument 'C:\\Games'\nusage: olvan-update"),
-], ids=["help", "version", "unknown-option", "missing-argument", "an-argument"])
+    (["--", "--list"], 2, "", "olvan-update: unexpected argument '--list'\nusage: olvan-update"),
+], ids=["help", "an-abbreviation", "version", "unknown-option", "unknown-short-option", "missing-argument",
+        "empty-argument", "an-argument", "an-argument-after-the-options"])
 def test_prints_and_patches_nothing(build, home, args, code, out, err):
     make_plain_prefix(home / ".wine")
     ran = run_command(build, home, args, "\n\n\n")
@@ -103,3 +112,49 @@ def test_a_folder_that_is_no_prefix_holds_no_game(build, home):
     ran = run_command(build, home, ["--prefix", str(home / "empty")], "\n")
     assert ran.returncode == 0
     assert ran.stdout.decode() == box(TEXTS["AppCaption"], TEXTS["NotInstalledText"])
+
+
+VOICE = "drive_c/Games/Olvan/VOICE/KELO/10226A_A/12QAAS03.PCM"
+
+
+def with_voice(prefix: Path) -> Path:
+    (prefix / VOICE).parent.mkdir(parents=True)
+    (prefix / VOICE).write_bytes(b"the voice before")
+    return prefix
+
+
+def files_of(prefix: Path) -> dict:
+    """Every file below drive C:, with its contents and its times."""
+    return {str(p): (p.read_bytes(), p.stat().st_mtime_ns, p.stat().st_atime_ns)
+            for p in sorted((prefix / "drive_c").rglob("*")) if p.is_file()}
+
+
+EXE_PATH, VOICE_PATH = r"C:\Games\Olvan\olvan.exe", r"C:\Games\Olvan\voice\kelo\10226a_a\12QAAS03.pcm"
+
+
+@pytest.mark.parametrize("make, patch_first, code, states", [
+    (make_plain_prefix, False, 1, ["differs", "absent"]),
+    (make_plain_prefix, True, 0, ["1.04", "absent"]),
+    (lambda p: with_voice(make_plain_prefix(p)), False, 1, ["differs", "differs"]),
+    (lambda p: with_voice(make_plain_prefix(p)), True, 0, ["1.04", "1.04"]),
+    (lambda p: (make_plain_prefix(p), (p / "drive_c/Games/Olvan/OLVAN.EXE").unlink(), p)[-1], False, 1,
+     ["absent", "absent"]),
+], ids=["unpatched", "patched", "unpatched-with-voice", "patched-with-voice", "game-folder-gone"])
+def test_check_tells_a_patched_copy_from_an_unpatched_one(build, home, make, patch_first, code, states):
+    prefix = make(home / "olvan")
+    if patch_first:
+        assert run_command(build, home, ["--prefix", str(prefix), "--yes"]).returncode == 0
+    before = files_of(prefix)
+    ran = run_command(build, home, ["--prefix", str(prefix), "--check"], "\n\n\n")
+    assert ran.returncode == code, ran.stderr
+    assert ran.stdout.decode().splitlines() == [f"{EXE_PATH}\t{states[0]}", f"{VOICE_PATH}\t{states[1]}"]
+    assert files_of(prefix) == before, "--check writes nothing"
+
+
+def test_check_a_copy_that_is_not_there(build, home):
+    """No box, and exit code 1: no prefix holds the game, or the one named does not."""
+    for args, err in (([], "no Wine prefix here holds the game"),
+                      (["--prefix", str(home)], f"the game is not installed in {home}")):
+        ran = run_command(build, home, ["--check", *args], "\n")
+        assert ran.returncode == 1 and not ran.stdout, args
+        assert ran.stderr.decode() == f"olvan-update: {err}\n"

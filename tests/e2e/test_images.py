@@ -1,6 +1,6 @@
 """The make-up of the Windows images, which needs no Wine: a GUI program that needs no DLL but the
-system's, with the two records as resources of type BIN in language 1041, and within 64 KiB beyond
-them. The 32-bit image is PE32 for i386; the 64-bit build, which runs where a host has no 32-bit
+system's, with the two records as resources of type BIN in language 1041 and a version resource in
+the same language, and within 64 KiB beyond them. The 32-bit image is PE32 for i386; the 64-bit build, which runs where a host has no 32-bit
 code, is PE32+ for x86-64."""
 
 import re
@@ -45,4 +45,6 @@ def test_image(build, windows):
     stored = sorted((build / "resources" / r).stat().st_size for r in ("OLVAN.PCK", "12QAAS03.PCK"))
     if found != stored:
         problems.append(f"BIN resources of {found} bytes, records of {stored}")
+    if not re.search(r"--type=16 --name=1 --language=1041 \[type=version", listed):
+        problems.append("no version resource in language 1041")
     assert not problems, "\n".join(problems)

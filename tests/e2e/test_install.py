@@ -1,39 +1,72 @@
-"""Installing the native program: cmake --install puts the program and its manual page below a
-prefix, the page reads with man, and cpack makes a .deb and a .tar.gz of the same files."""
+"""Installing the native program: cmake --install puts the program, its manual page, its desktop
+entry, its copyright and changelog below a prefix, the page reads with man and the entry passes
+desktop-file-validate; cpack makes a .deb that lintian passes without an error or a warning, and a
+.tar.gz of the same files."""
 
 import os
 import re
+import shutil
 import subprocess
 import tarfile
 from pathlib import Path
 
+import pytest
 
-def test_installs_the_program_and_its_manual(build, tmp_path):
+from support import require_all
+
+INSTALLED = {"bin/olvan-update", "share/man/man1/olvan-update.1.gz", "share/applications/olvan-update.desktop",
+             "share/doc/olvan-update/copyright", "share/doc/olvan-update/changelog.gz"}
+
+
+def need(*tools):
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if missing:
+        message = "missing " + ", ".join(missing) + " (scripts/install-deps installs them)"
+        if require_all():
+            pytest.fail(message, pytrace=False)
+        pytest.skip(message)
+
+
+def test_installs_the_program_and_its_documents(build, tmp_path):
+    need("man", "desktop-file-validate")
     prefix = tmp_path / "installed"
     subprocess.run(["cmake", "--install", str(build), "--prefix", str(prefix)], check=True,
                    capture_output=True)
+    assert {str(p.relative_to(prefix)) for p in prefix.rglob("*") if p.is_file()} == INSTALLED
     program, manual = prefix / "bin/olvan-update", prefix / "share/man/man1/olvan-update.1.gz"
-    assert program.is_file() and os.access(program, os.X_OK)
+    assert os.access(program, os.X_OK)
     assert subprocess.run([str(program), "--version"], capture_output=True, text=True).stdout == "olvan-update 1.04\n"
     page = subprocess.run(["man", "--warnings", "-l", str(manual)], capture_output=True, text=True,
                           env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
     assert page.returncode == 0 and not page.stderr, page.stderr
     text = re.sub(".\b", "", page.stdout)  # no overstriking
-    for part in ("SYNOPSIS", "--prefix", "--list", "--yes", "FINDING THE PREFIX", "libraryfolders.vdf",
+    for part in ("SYNOPSIS", "--prefix", "--list", "--yes", "--check", "FINDING THE PREFIX", "libraryfolders.vdf",
                  "THE BOXES ON THE TERMINAL", "[OK] [Cancel]", "EXIT STATUS"):
         assert part in text, part
+    entry = prefix / "share/applications/olvan-update.desktop"
+    validated = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
+    assert validated.returncode == 0 and not validated.stdout + validated.stderr, validated.stdout
+    fields = dict(line.split("=", 1) for line in entry.read_text(encoding="utf-8").splitlines()[1:])
+    assert fields["Exec"] == "olvan-update" and fields["Terminal"] == "false" and fields["Name[ja]"]
 
 
-def test_packages_a_deb_and_a_tarball(build, tmp_path):
+def test_packages_a_deb_that_lintian_passes_and_a_tarball(build, tmp_path):
+    need("lintian", "dpkg-shlibdeps")
     subprocess.run(["cpack", "-B", str(tmp_path)], cwd=build, check=True, capture_output=True)
     deb, = tmp_path.glob("olvan-update-1.04-*.deb")
     tarball, = tmp_path.glob("olvan-update-1.04-*.tar.gz")
-    fields = subprocess.run(["dpkg-deb", "-f", str(deb), "Package", "Version", "Depends"], capture_output=True,
-                            text=True, check=True).stdout
-    assert fields == "Package: olvan-update\nVersion: 1.04\nDepends: libc6\n"
+    fields = subprocess.run(["dpkg-deb", "-f", str(deb), "Package", "Version", "Section", "Depends", "Recommends"],
+                            capture_output=True, text=True, check=True).stdout
+    assert fields.startswith("Package: olvan-update\nVersion: 1.04\nSection: otherosfs\nDepends: "), fields
+    depends = re.search(r"Depends: (.*)", fields).group(1)
+    assert {d.split()[0] for d in depends.split(", ")} == {"libc6", "libjansson4", "libyaml-0-2"}, depends
+    assert "Recommends: libsdl2-2.0-0" in fields
     contents = subprocess.run(["dpkg-deb", "-c", str(deb)], capture_output=True, text=True, check=True).stdout
-    assert "./usr/bin/olvan-update" in contents and "./usr/share/man/man1/olvan-update.1.gz" in contents
+    assert all(f"./usr/{path}" in contents for path in INSTALLED), contents
+    lintian = subprocess.run(["lintian", "--allow-root", "--fail-on", "error,warning", str(deb)],
+                             capture_output=True, text=True)
+    assert lintian.returncode == 0 and not re.search(r"^[EW]: ", lintian.stdout, re.M), lintian.stdout
     with tarfile.open(tarball) as archive:
         names = {Path(name).relative_to(Path(name).parts[0]).as_posix() for name in archive.getnames()
                  if len(Path(name).parts) > 1}
-    assert {"bin/olvan-update", "share/man/man1/olvan-update.1.gz"} <= names
+    assert INSTALLED <= names

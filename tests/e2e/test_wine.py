@@ -100,3 +100,17 @@ def test_native_program_says_in_a_box_how_to_choose_among_several_copies(wine, b
     problems = answer_sdl_boxes(wine, build / "olvan-update", env, ["Return"])
     problems += [f"{copy} was patched" for copy in copies if copy.read_bytes() != OLD_EXECUTABLE]
     assert not problems, "\n".join(problems)
+
+
+def test_the_image_says_what_it_is(wine):
+    """Windows' file properties show the program's name and version, read back as they read them
+    (GetFileVersionInfoA, VerQueryValueA), in Japanese."""
+    image = "Z:" + str(wine.windows / "olvan-update.exe").replace("/", "\\")
+    ran = subprocess.run(wine.player + wine.wine + [str(wine.windows / "version_info.exe"), image], env=wine.env,
+                         capture_output=True, timeout=60)
+    assert ran.returncode == 0, ran.stderr.decode(errors="replace")
+    said = dict(line.split("=", 1) for line in ran.stdout.decode("cp932").splitlines())
+    assert said == {"Translation": "0411 932", "Numbers": "1.4.0.0", "FileDescription": "Olvan update",
+                    "FileVersion": "1.04", "ProductName": "Olvan update", "ProductVersion": "1.04",
+                    "InternalName": "olvan-update", "OriginalFilename": "olvan-update.exe",
+                    "Comments": "Ｏｌｖａｎをバージョン1.04に書き換えます"}

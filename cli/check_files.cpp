@@ -1,0 +1,40 @@
+#include "cli/check_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "flow/check.h"
+#include "platform/posix/wine_prefix.h"
+#include "wine/cp932.h"
+
+namespace {
+
+class PrintStates final : public FileStateReport {
+  public:
+    void File(const char *path, FileState state) override {
+        char utf8[1024];
+        if (!Cp932ToUtf8(path, std::strlen(path), utf8, sizeof utf8, false)) std::strcpy(utf8, "?");
+        static const char *const Words[] = {"1.04", "differs", "absent"};
+        std::printf("%s\t%s\n", utf8, Words[state]);
+        // The executable must be at 1.04; a voice file, where the voice data are installed.
+        const bool executable = count_++ == 0;
+        if (state == FileDiffers || (state == FileAbsent && executable)) atVersion_ = false;
+    }
+    bool AtVersion() const { return atVersion_; }
+
+  private:
+    int count_ = 0;
+    bool atVersion_ = true;
+};
+
+} // namespace
+
+int CheckGameFiles() {
+    PrintStates states;
+    if (!CheckInstalledFiles(states)) {
+        std::fprintf(stderr, "olvan-update: the game is not installed in %s\n",
+                     WinePrefix() ? WinePrefix() : "the Wine prefix");
+        return 1;
+    }
+    return states.AtVersion() ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+// Whether the installed files are at the version that the update writes, without writing anything:
+// the native program's --check.
+#pragma once
+
+#include <cstdint>
+
+enum FileState : int32_t {
+    FileAtVersion, // holds exactly what the update writes
+    FileDiffers,   // holds anything else, or cannot be read
+    FileAbsent,    // is not there
+};
+
+class FileStateReport {
+  public:
+    // path: the file's path as the update composes it, in the ANSI code page.
+    virtual void File(const char *path, FileState state) = 0;
+
+  protected:
+    ~FileStateReport() = default;
+};
+
+// Reads the install folder and composes each file's path as the update does, compares each
+// installed file with what the update would write to it, and reports each in turn: the
+// executable, then each voice file (absent where the voice data are not installed). Shows no box
+// and writes nothing. False, reporting nothing, where no install folder is known.
+bool CheckInstalledFiles(FileStateReport &report);
