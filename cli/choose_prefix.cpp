@@ -37,14 +37,18 @@ class FoundLines final : public TerminalChoices {
     const FoundPrefixes &found_;
 };
 
+// Chooses the prefix named on the command line, else $WINEPREFIX, where one is.
+bool ChooseNamedPrefix(const char *named) {
+    const char *variable = std::getenv("WINEPREFIX");
+    if (!named && !(variable && *variable)) return false;
+    SetWinePrefix(named ? named : variable);
+    return true;
+}
+
 } // namespace
 
 bool ChoosePrefix(const char *named) {
-    const char *variable = std::getenv("WINEPREFIX");
-    if (named || (variable && *variable)) {
-        SetWinePrefix(named ? named : variable);
-        return true;
-    }
+    if (ChooseNamedPrefix(named)) return true;
     FoundPrefixes found;
     FindGamePrefixes(&found);
     if (found.Count() == 0) {
@@ -71,11 +75,7 @@ bool ChoosePrefix(const char *named) {
 }
 
 bool ChoosePrefixWithoutBoxes(const char *named) {
-    const char *variable = std::getenv("WINEPREFIX");
-    if (named || (variable && *variable)) {
-        SetWinePrefix(named ? named : variable);
-        return true;
-    }
+    if (ChooseNamedPrefix(named)) return true;
     FoundPrefixes found;
     FindGamePrefixes(&found);
     if (found.Count() == 1) {

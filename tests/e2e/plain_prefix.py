@@ -21,3 +21,8 @@ def make_plain_prefix(path: Path, folder: str = r"C:\Games\Olvan", game: bool = 
     write_user_reg(path, sz(folder) if game else None)
     (path / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
     return path
+
+
+def patched(prefix: Path) -> bool:
+    """Whether the executable of a plain prefix's game is no longer the one installed."""
+    return (prefix / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE

@@ -8,12 +8,8 @@ from pathlib import Path
 import pytest
 
 from native_runner import run_command
-from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
+from plain_prefix import OLD_EXECUTABLE, make_plain_prefix, patched
 from support import TEXTS
-
-
-def patched(prefix: Path) -> bool:
-    return (prefix / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE
 
 
 @pytest.fixture

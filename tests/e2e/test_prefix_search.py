@@ -17,7 +17,7 @@ import vdf
 import yaml
 
 from native_runner import run_command
-from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
+from plain_prefix import make_plain_prefix, patched
 from support import TEXTS
 
 # A folder name long enough, with spaces, that PyYAML folds a path with it over two lines.
@@ -297,10 +297,6 @@ HOMES = [
                             (h / ".local/share/wineprefixes/empty").mkdir(parents=True)), []),
     Home("broken launcher files", broken_launcher_files, [".wine"]),
 ]
-
-
-def patched(path: Path) -> bool:
-    return (path / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE
 
 
 @pytest.fixture

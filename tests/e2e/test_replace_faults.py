@@ -56,13 +56,14 @@ def new_files(build) -> Dict[str, bytes]:
 
 
 def truths(prefix: Path, out: str, new_files: Dict[str, bytes], leftovers: Optional[Dict[str, Optional[bytes]]] = None,
-           look_failed: bool = False, removal_failed: bool = False) -> List[str]:
+           look_failed: bool = False, left_beside: bool = False) -> List[str]:
     """What is wrong after a run: a file that is neither old nor new, a stray file, or a box that
     says something the files do not bear out; a box that is not shown says nothing. leftovers: the
     files that a run before left at the new files' names, which may stay (as they were, where
     their contents are given, None for a folder; as anything, where leftovers has them as ...)
-    but not beside a file that was replaced, unless removal_failed. look_failed: the run could not
-    look at a file, which it then takes for absent, as Windows does."""
+    but not beside a file that was replaced, unless left_beside (their removal failed, or a run
+    that was killed came after the one that replaced the file). look_failed: the run could not look
+    at a file, which it then takes for absent, as Windows does."""
     exe, voice = (prefix / GAME / "OLVAN.EXE").read_bytes(), (prefix / GAME / VOICE).read_bytes()
     exe_new, voice_new = exe == new_files["OLVAN.PCK"], voice == new_files["12QAAS03.PCK"]
     problems = []
@@ -75,7 +76,7 @@ def truths(prefix: Path, out: str, new_files: Dict[str, bytes], leftovers: Optio
         path = prefix / GAME / name
         if name not in leftovers:
             problems.append(f"{name} is left in the game's folder")
-        elif ((exe_new and name == LEFTOVERS[0]) or (voice_new and name == LEFTOVERS[1])) and not removal_failed:
+        elif ((exe_new and name == LEFTOVERS[0]) or (voice_new and name == LEFTOVERS[1])) and not left_beside:
             problems.append(f"{name} is left beside the file that replaced it")
         elif leftovers[name] is not ... and (not path.is_dir() if leftovers[name] is None else
                                              not path.is_file() or path.read_bytes() != leftovers[name]):
@@ -108,7 +109,7 @@ def test_two_copies_at_once_one_killed(build, tmp_path, new_files):
         first.kill()
         out = second.communicate(timeout=60)[0].decode()
         first.communicate(timeout=60)
-        found = truths(prefix, out, new_files, {name: ... for name in LEFTOVERS})
+        found = truths(prefix, out, new_files, {name: ... for name in LEFTOVERS}, left_beside=True)
         if TEXTS["FinishedText"] not in out:
             found.append("the second copy does not say that the update has finished")
         again = subprocess.run(run, env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True)
@@ -186,7 +187,7 @@ def test_a_failure_of_any_call_leaves_the_files_old_or_new(build, tmp_path, new_
                 # A leftover stays where its removal, or the look at it, is what failed.
                 found = truths(prefix, out, new_files, {LEFTOVERS[0]: None, LEFTOVERS[1]: b"half"},
                                look_failed=name == "newfstatat",
-                               removal_failed=name in ("rmdir", "unlink", "newfstatat"))
+                               left_beside=name in ("rmdir", "unlink", "newfstatat"))
                 if ran.returncode != 0 and out:
                     found.append(f"exit code {ran.returncode} after it showed a box")
                 problems += [f"{name} #{when} failing with {error}: {p}" for p in found]
