@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "boxes/message_box.h"
+#include "boxes/terminal_box.h"
 #include "launchers/prefix_search.h"
 #include "platform/platform.h"
-#include "platform/posix/message_box.h"
-#include "platform/posix/terminal_box.h"
 #include "platform/posix/wine_prefix.h"
 #include "texts/messages.h"
 #include "wine/cp932.h"

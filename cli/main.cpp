@@ -2,11 +2,11 @@
 #include <csignal>
 #include <cstdio>
 
+#include "boxes/message_box.h"
 #include "cli/check_files.h"
 #include "cli/choose_prefix.h"
 #include "cli/command_line.h"
 #include "flow/program.h"
-#include "platform/posix/message_box.h"
 
 int main(int argc, char **argv) {
     // A reader that goes away (olvan-update | head) must not end the update half-way: the boxes

@@ -14,7 +14,6 @@ set(OLVAN_OPTIONS_release $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections>
     -D__USE_MINGW_ANSI_STDIO=0)
 
 add_subdirectory(resources)
-include(resources/payload_store.cmake)
 add_subdirectory(payload)
 add_subdirectory(flow)
 add_subdirectory(platform/win32)
@@ -25,19 +24,12 @@ add_subdirectory(platform/win32)
 # from the tests' records (OLVAN_TEST_RECORDS). None of them is shipped.
 if(OLVAN_TEST_RECORDS)
     foreach(tool hold_open version_info)
-        add_executable(${tool} tests/e2e/${tool}.c)
+        add_executable(${tool} tests/e2e/helpers/${tool}.c)
         target_compile_options(${tool} PRIVATE -Wall -Wextra -Werror)
         target_link_options(${tool} PRIVATE -static -s)
     endforeach()
     target_link_libraries(version_info PRIVATE version)
 
     set(OLVAN_TEST_RECORD_DIR ${OLVAN_TEST_RECORDS})
-    set(OLVAN_VARIANT_DIR ${CMAKE_BINARY_DIR}/variants)
-    function(olvan_test_variant name)
-        olvan_payload_store(${CMAKE_BINARY_DIR}/${name}.rc ${ARGN})
-        olvan_windows_program(olvan-update-${name} ${CMAKE_BINARY_DIR}/${name}.rc)
-        set_target_properties(olvan-update-${name} PROPERTIES
-            RUNTIME_OUTPUT_DIRECTORY ${OLVAN_VARIANT_DIR})
-    endfunction()
     include(tests/variants.cmake)
 endif()

@@ -9,8 +9,8 @@
 
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
-#include "wine/folder_entries.h"
-#include "wine/mapped_file.h"
+#include "shared/folder_entries.h"
+#include "shared/mapped_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
 #include "launchers/search.h"
-#include "wine/mapped_file.h"
+#include "shared/mapped_file.h"
 
 void SearchFaugus(Search &search) {
     char path[PATH_MAX];

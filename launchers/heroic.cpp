@@ -10,7 +10,7 @@
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
 #include "launchers/search.h"
-#include "wine/mapped_file.h"
+#include "shared/mapped_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "wine/ascii.h"
+#include "shared/ascii.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
-#include "wine/mapped_file.h"
+#include "shared/mapped_file.h"
 
 namespace {
 

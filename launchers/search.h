@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "launchers/prefix_search.h"
-#include "wine/folder_entries.h"
+#include "shared/folder_entries.h"
 
 // A path made with printf's format; false where it does not fit.
 bool Compose(char (&path)[PATH_MAX], const char *format, ...) __attribute__((format(printf, 2, 3)));

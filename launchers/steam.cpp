@@ -10,9 +10,9 @@
 #include "launchers/keyvalues.h"
 #include "launchers/prefix_search.h"
 #include "launchers/search.h"
-#include "wine/ascii.h"
-#include "wine/folder_entries.h"
-#include "wine/mapped_file.h"
+#include "shared/ascii.h"
+#include "shared/folder_entries.h"
+#include "shared/mapped_file.h"
 #include "wine/name_case.h"
 
 namespace {

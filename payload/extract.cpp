@@ -7,6 +7,7 @@
 #include "payload/expand.h"
 #include "payload/record.h"
 #include "platform/platform.h"
+#include "shared/characters.h"
 #include "texts/messages.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool LoadPayload(const char *payloadName, PayloadRecord *record, int32_t *expand
 char NewPath[260];
 
 bool ComposeNewPath(const char *targetPath) {
-    const char *last = LastCharacter(targetPath);
+    const char *last = LastCharacter(targetPath, PlatformIsLeadByte);
     if (!last || std::strlen(targetPath) >= sizeof NewPath || *last == '\\' || *last == '/')
         return false;
     const size_t at = size_t(last - targetPath);

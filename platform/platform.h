@@ -100,14 +100,6 @@ bool PlatformMakeFolder(const char *path);
 // regard to letter case, read where it is stored, with its stored size; null when there is none.
 const uint8_t *PlatformFindPayload(const char *name, uint32_t *storedSize);
 
-// Whether a byte starts a double-byte character in the system's ANSI code page.
+// Whether a byte starts a double-byte character in the system's ANSI code page: the test that
+// walks a path a character at a time (shared/characters.h).
 bool PlatformIsLeadByte(uint8_t byte);
-
-// The start of the last character of text, walked a character at a time: in code page 932 the
-// byte 0x5C, a backslash alone, is also the trail byte of some characters (表 is 0x95 0x5C). Null
-// for an empty text.
-inline const char *LastCharacter(const char *text) {
-    const char *last = nullptr;
-    for (const char *p = text; *p; p += PlatformIsLeadByte(uint8_t(*p)) && p[1] ? 2 : 1) last = p;
-    return last;
-}

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "wine/ascii.h"
+#include "shared/ascii.h"
+#include "shared/mapped_file.h"
 #include "wine/cp932.h"
-#include "wine/mapped_file.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "wine/ascii.h"
+#include "shared/ascii.h"
+#include "shared/characters.h"
+#include "shared/folder_entries.h"
 #include "wine/cp932.h"
-#include "wine/folder_entries.h"
 #include "wine/name_case.h"
 
 namespace {
@@ -120,7 +121,7 @@ bool MakeFullPath(const char *prefix, const char *windowsPath, FullPath *path) {
         if (!*p) return true;
         // One name, up to a separator; a trail byte of 0x5C is not a separator.
         const char *start = p;
-        while (*p && !IsSeparator(*p)) p += Cp932IsLeadByte(uint8_t(*p)) && p[1] ? 2 : 1;
+        while (*p && !IsSeparator(*p)) p = NextCharacter(p, Cp932IsLeadByte);
         size_t length = size_t(p - start);
         if (length == 1 && start[0] == '.') continue;
         if (length == 2 && start[0] == '.' && start[1] == '.') {

@@ -1,7 +1,7 @@
 // The payload records, embedded in the program's image by the build.
 
 #include "platform/platform.h"
-#include "wine/ascii.h"
+#include "shared/ascii.h"
 #include <cstdint>
 
 struct StoredPayload {

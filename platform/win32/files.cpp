@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "platform/platform.h"
+#include "shared/characters.h"
 
 static_assert((_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY) == 0x8301 &&
                   (_S_IREAD | _S_IWRITE) == 0x180,
@@ -30,7 +31,7 @@ const char *FindStored(const char *path, WIN32_FIND_DATAA *found = nullptr) {
         FindClose(search);
         if (found) *found = data;
         const char *name = path;
-        for (const char *p = path; *p; p += IsDBCSLeadByte(BYTE(*p)) && p[1] ? 2 : 1)
+        for (const char *p = path; *p; p = NextCharacter(p, PlatformIsLeadByte))
             if (*p == '\\' || *p == '/') name = p + 1;
         const size_t folder = size_t(name - path);
         if (folder + std::strlen(data.cFileName) >= sizeof StoredPath) return path;
@@ -63,8 +64,7 @@ bool ComposeScratch(const char *path) {
     if (length < 2 || length >= sizeof ScratchPath) return false;
     std::memcpy(ScratchPath, path, length - 1);
     ScratchPath[length - 1] = 0;
-    const char *last = nullptr;
-    for (const char *p = ScratchPath; *p; p += IsDBCSLeadByte(BYTE(*p)) && p[1] ? 2 : 1) last = p;
+    const char *last = LastCharacter(ScratchPath, PlatformIsLeadByte);
     if (!last || *last == '\\' || *last == '/' || *last == ':') return false;
     std::strcpy(ScratchPath + (last - ScratchPath), "~~");
     return true;

@@ -1,7 +1,9 @@
 """The build's check of a room's includes (cmake/check_room.cmake), which runs before the room is
 compiled: an include must name its file from the top of the tree, within what the room may see.
-The compiler alone would take a relative one, looked up beside the including file."""
+The compiler alone would take a relative one, looked up beside the including file. And the
+README's table of rooms, which must say what the build's one list of them says."""
 
+import re
 import subprocess
 from pathlib import Path
 
@@ -41,3 +43,24 @@ def test_refuses_an_include_past_the_room(tmp_path: Path, include: str, passes: 
     assert stamp.exists() == passes
     if not passes:
         assert include.strip('"<>') in checked.stderr
+
+
+def test_the_readme_says_what_each_room_may_use(build):
+    """Each room of cmake/rooms.cmake (as the configured build wrote them to rooms.txt) has a row in
+    the README's table, its folders first, and the table's "uses" are exactly what the room may
+    include."""
+    rows = {}
+    for line in (REPOSITORY / "README.md").read_text(encoding="utf-8").splitlines():
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if line.startswith("| `") and len(cells) == 3:
+            folders = tuple(sorted(path.rstrip("/") for path in re.findall(r"`([^`]+)`", cells[0])))
+            rows[folders] = sorted(path.rstrip("/") for path in re.findall(r"`([^`]+)`", cells[2]))
+    problems = []
+    for line in (build / "rooms.txt").read_text().splitlines():
+        room, own, may = line.split("\t")
+        folders = tuple(sorted(own.split()))
+        if folders not in rows:
+            problems.append(f"the README has no row for the room {room} ({', '.join(folders)})")
+        elif rows[folders] != sorted(may.split()):
+            problems.append(f"the README says that {room} uses {rows[folders]}; it may use {sorted(may.split())}")
+    assert not problems, "\n".join(problems)

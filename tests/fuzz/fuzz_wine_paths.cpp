@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "wine/ascii.h"
+#include "shared/ascii.h"
 #include "wine/cp932.h"
 #include "wine/wine_paths.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_box.h"
+#include "boxes/terminal_box.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "wine/ascii.h"
+#include "shared/ascii.h"
 #include "wine/cp932.h"
 
 namespace {

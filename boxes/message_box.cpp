@@ -1,13 +1,13 @@
 // The native program's message boxes: SDL's where a display can be had, else a text box on the
 // terminal.
-#include "platform/posix/message_box.h"
+#include "boxes/message_box.h"
 
 #include <cstdlib>
 #include <initializer_list>
 
+#include "boxes/sdl_box.h"
+#include "boxes/terminal_box.h"
 #include "platform/platform.h"
-#include "platform/posix/sdl_box.h"
-#include "platform/posix/terminal_box.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/sdl_box.h"
+#include "boxes/sdl_box.h"
 
 #include <SDL_messagebox.h>
 #include <dlfcn.h>
