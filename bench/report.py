@@ -17,7 +17,7 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests/e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests/shared"))
 from plain_prefix import make_plain_prefix  # noqa: E402
 
 PE_FOLDER = Path("/usr/lib/i386-linux-gnu/wine/i386-windows")

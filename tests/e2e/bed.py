@@ -1,5 +1,5 @@
 """The bed of the end-to-end table (cases.py), the same for both programs: a GamePrefix in which a
-case installs the game, and the one way a case is run and checked. native_runner.py makes it a
+case installs the game, and the one way a case is run and checked. native_bed.py makes it a
 plain prefix for the native program, wine_bed.py a booted Wine prefix for the Windows program."""
 
 import os

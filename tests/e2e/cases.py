@@ -61,7 +61,7 @@ class Case:
     keys: List[str] = dataclasses.field(default_factory=list)  # xdotool keys; Return where none
     variant: Optional[str] = None  # a program variant of the tests: another payload store
     args: List[str] = dataclasses.field(default_factory=list)
-    hold: Optional[Tuple[str, ...]] = None  # what another program does meanwhile (hold_open.c)
+    hold: Optional[Tuple[str, ...]] = None  # what another program does meanwhile (helpers/hold_open.c)
     needs_mount: bool = False
     wine_only: bool = False  # for the Windows program alone
     cwd: Optional[Callable[[GamePrefix], Path]] = None  # where the program starts; drive C: if None
@@ -320,6 +320,12 @@ CASES = [
          [CONFIRM, FINISHED], replaced(TRAIL_BYTES.replace("\\", "/"))),
     Case("an install folder that ends in a backslash", lambda t: t.install(data_dir="C:\\Games\\Olvan\\"),
          [CONFIRM, FINISHED], replaced()),
+    # Its last character is the one backslash that goes: the trail byte 0x5C before it stays.
+    Case("an install folder that ends in 表 (95 5C) and a backslash",
+         lambda t: t.install(folder="GAMES/オルヴァン表", data_dir="C:\\Games\\オルヴァン表\\"), [CONFIRM, FINISHED],
+         replaced("GAMES/オルヴァン表")),
+    Case("an install folder that ends in ソ (83 5C) and a backslash",
+         lambda t: t.install(folder="ソ", data_dir="C:\\ソ\\"), [CONFIRM, FINISHED], replaced("ソ")),
     Case("an install folder that ends in two backslashes loses one",
          lambda t: t.install(data_dir="C:\\Games\\Olvan\\\\"), [CONFIRM, FINISHED], replaced()),
     Case("no executable", lambda t: t.set_value(sz(r"C:\Nowhere")), [NOT_FOUND]),

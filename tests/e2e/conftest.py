@@ -7,7 +7,9 @@ from pathlib import Path
 
 import pytest
 
+# The bed and the tables here, and what the tests share with the demo and the measurements.
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "shared"))
 
 from support import SKIPPED  # noqa: E402
 from wine_bed import wine_kind  # noqa: E402

@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from native_runner import run_command
+from native_bed import run_command
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix, patched
 from support import TEXTS
 

@@ -10,7 +10,7 @@ import pytest
 
 from bed import check_case
 from cases import CASES
-from native_runner import NativePrefix
+from native_bed import NativePrefix
 from support import SetUpError
 
 # The programs' folder below the build, and whether a player runs them.

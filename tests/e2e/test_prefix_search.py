@@ -10,13 +10,13 @@ import dataclasses
 import json
 import os
 from pathlib import Path
-from typing import Callable, Dict, List
+from typing import Callable, Dict, List, Tuple
 
 import pytest
 import vdf
 import yaml
 
-from native_runner import run_command
+from native_bed import run_command
 from plain_prefix import make_plain_prefix, patched
 from support import TEXTS
 
@@ -190,6 +190,17 @@ def only_stale(home: Path):
     (stale / "drive_c/Games/Olvan/OLVAN.EXE").unlink()
 
 
+def trail_byte_beside_stale(folder: str):
+    """A copy whose install folder ends in a character with the trail byte 0x5C (and a backslash,
+    where folder has one), beside a copy whose game folder is gone: the search looks for the
+    executable where the update does, and keeps the first copy only."""
+    def make(home: Path):
+        make_plain_prefix(home / ".wine", "C:\\Games\\" + folder, below="Games/" + folder.rstrip("\\"))
+        stale = prefix(home / ".local/share/wineprefixes/olvan")
+        (stale / "drive_c/Games/Olvan/OLVAN.EXE").unlink()
+    return make
+
+
 def broken_launcher_files(home: Path):
     prefix(home / ".wine")
     write(home / ".local/share/Steam/steamapps/libraryfolders.vdf", b'"libraryfolders" { "1" { "path" "\xff')
@@ -212,6 +223,8 @@ class Home:
     make: Callable[[Path], None]
     found: List[str]  # the prefixes found, below home, in order
     env: Dict[str, str] = dataclasses.field(default_factory=dict)  # "{home}" stands for home
+    folders: Tuple[str, ...] = (r"C:\Games\Olvan", r"D:\Olvan")  # the install folders that --list may show
+    below: str = "Games/Olvan"  # where the game is, below drive_c
 
 
 STEAM_PFX = "steamapps/compatdata/4242/pfx"
@@ -296,6 +309,10 @@ HOMES = [
     Home("none", lambda h: (make_plain_prefix(h / ".wine", game=False),
                             (h / ".local/share/wineprefixes/empty").mkdir(parents=True)), []),
     Home("broken launcher files", broken_launcher_files, [".wine"]),
+    Home("a folder ending in 表 beside a stale copy", trail_byte_beside_stale("オルヴァン表"), [".wine"],
+         folders=("C:\\Games\\オルヴァン表",), below="Games/オルヴァン表"),
+    Home("a folder ending in ソ and a backslash beside a stale copy", trail_byte_beside_stale("オルヴァンソ\\"),
+         [".wine"], folders=("C:\\Games\\オルヴァンソ\\",), below="Games/オルヴァンソ"),
 ]
 
 
@@ -315,17 +332,18 @@ def test_finds_the_copy_where_the_launcher_keeps_it(build, home, layout):
     lines = listed.stdout.decode().splitlines()
     assert [line.split("\t")[0] for line in lines] == [str(home / f) for f in layout.found]
     for line in lines:
-        assert line.split("\t")[1] in (r"C:\Games\Olvan", r"D:\Olvan")
-    assert not any(patched(home / f) for f in layout.found if (home / f / "drive_c/Games/Olvan/OLVAN.EXE").exists()), \
+        assert line.split("\t")[1] in layout.folders
+    executables = [home / f / "drive_c" / layout.below / "OLVAN.EXE" for f in layout.found]
+    assert not any(patched(home / f, layout.below) for f, exe in zip(layout.found, executables) if exe.exists()), \
         "--list patches nothing"
 
-    if len(layout.found) == 1 and (home / layout.found[0] / "drive_c/Games/Olvan/OLVAN.EXE").exists():
+    if len(layout.found) == 1 and executables[0].exists():
         # The one found is patched, and named before the first box.
         ran = run_command(build, home, answers="\n\n\n", env=layout.env)
         out = ran.stdout.decode()
         assert ran.returncode == 0
         assert out.startswith(f"Wine prefix: {home / layout.found[0]}\n=== {TEXTS['AppCaption']} ===\n"), out
-        assert patched(home / layout.found[0])
+        assert patched(home / layout.found[0], layout.below)
     if not layout.found:
         ran = run_command(build, home, answers="\n", env=layout.env)
         assert TEXTS["NotInstalledText"] in ran.stdout.decode()

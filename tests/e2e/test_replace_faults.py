@@ -13,7 +13,7 @@ from typing import Dict, List, Optional
 
 import pytest
 
-from native_runner import parse_terminal_boxes
+from native_bed import parse_terminal_boxes
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE, make_plain_prefix
 from support import TEXTS, require_all
 

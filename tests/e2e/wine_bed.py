@@ -169,7 +169,7 @@ class WinePrefix(GamePrefix):
                   on_box: Optional[Callable[[int, str], None]] = None, cwd: Optional[Path] = None):
         """Runs the image from cwd (drive C: where none), pressing keys[i] (Return where none) on
         the i-th box, after on_box(i, its window) where given, while hold_open.exe does what hold
-        says (see hold_open.c); returns the boxes, each as (owner, caption, style, text, answer),
+        says (see helpers/hold_open.c); returns the boxes, each as (owner, caption, style, text, answer),
         and the exit code. What hold_open said last is kept as holder_said."""
         holder = None
         if hold:

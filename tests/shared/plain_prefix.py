@@ -11,18 +11,19 @@ OLD_EXECUTABLE = b"the executable at version 1.03"
 OLD_VOICE = b"the voice before"
 
 
-def make_plain_prefix(path: Path, folder: str = r"C:\Games\Olvan", game: bool = True) -> Path:
-    """A plain prefix at path, drive C: and a user.reg, with the game installed in
-    drive_c/Games/Olvan (the registry naming it as folder), or only Wine's own key where not game.
-    Returns the prefix."""
+def make_plain_prefix(path: Path, folder: str = r"C:\Games\Olvan", game: bool = True,
+                      below: str = "Games/Olvan") -> Path:
+    """A plain prefix at path, drive C: and a user.reg, with the game installed in drive_c/below
+    (the registry naming it as folder), or only Wine's own key where not game. Returns the
+    prefix."""
     (path / "dosdevices").mkdir(parents=True)
-    (path / "drive_c/Games/Olvan").mkdir(parents=True)
+    (path / "drive_c" / below).mkdir(parents=True)
     (path / "dosdevices/c:").symlink_to("../drive_c")
     write_user_reg(path, sz(folder) if game else None)
-    (path / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+    (path / "drive_c" / below / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
     return path
 
 
-def patched(prefix: Path) -> bool:
+def patched(prefix: Path, below: str = "Games/Olvan") -> bool:
     """Whether the executable of a plain prefix's game is no longer the one installed."""
-    return (prefix / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE
+    return (prefix / "drive_c" / below / "OLVAN.EXE").read_bytes() != OLD_EXECUTABLE

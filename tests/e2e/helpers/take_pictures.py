@@ -11,8 +11,10 @@ import subprocess
 import sys
 from pathlib import Path
 
-from support import SetUpError
-from wine_bed import WinePrefix, missing_for_wine, wine_kind
+# The Wine bed of the end-to-end tests, and what they share.
+sys.path[:0] = [str(Path(__file__).resolve().parents[1]), str(Path(__file__).resolve().parents[2] / "shared")]
+from support import SetUpError  # noqa: E402
+from wine_bed import WinePrefix, missing_for_wine, wine_kind  # noqa: E402
 
 
 def main():
