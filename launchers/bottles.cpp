@@ -1,12 +1,15 @@
 // Bottles keeps each bottle, a prefix, in its bottles folder: $XDG_DATA_HOME/bottles/bottles, or
 // the folder that data.yml's custom_bottles_path names where it exists (Manager.__init__ in
 // bottles/backend/managers/manager.py). A bottle made elsewhere leaves a folder there whose
-// placeholder.yml names it by its Path (create_bottle, check_bottles).
+// placeholder.yml names it by its Path (create_bottle, check_bottles). Each bottle's bottle.yml
+// holds its Name (bottles/backend/models/config.py).
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstring>
 #include <initializer_list>
 
+#include "launchers/prefix_search.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
 #include "shared/folder_entries.h"
@@ -17,6 +20,16 @@ namespace {
 bool IsFolder(const char *path) {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The bottle at bottle, by the Name of its bottle.yml, else by the name of its folder.
+void ConsiderBottle(Search &search, const char *bottle) {
+    char path[PATH_MAX];
+    const MappedFile file(Compose(path, "%s/bottle.yml", bottle) ? path : "");
+    const YamlFile yaml(file.Text() ? file.Text() : "", file.Size());
+    const char *name = yaml.Scalar({"Name"});
+    const char *slash = std::strrchr(bottle, '/');
+    search.Consider(bottle, {LauncherBottles, name ? name : slash ? slash + 1 : bottle});
 }
 
 // Bottles' data folder: its bottles, and data.yml.
@@ -38,11 +51,11 @@ void SearchData(Search &search, const char *data) {
             return true;
         const MappedFile file(placeholder);
         if (!file.Text()) {
-            search.Consider(bottle);
+            ConsiderBottle(search, bottle);
             return true;
         }
         const YamlFile yaml(file.Text(), file.Size());
-        if (const char *elsewhere = yaml.Scalar({"Path"})) search.Consider(elsewhere);
+        if (const char *elsewhere = yaml.Scalar({"Path"})) ConsiderBottle(search, elsewhere);
         return true;
     });
 }

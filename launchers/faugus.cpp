@@ -1,12 +1,14 @@
 // Faugus Launcher keeps its games in games.json, a list whose entries name their prefixes by
-// "prefix": in $XDG_DATA_HOME/faugus-launcher since its move to the XDG folders, before that in
-// $XDG_CONFIG_HOME/faugus-launcher (faugus/xdg_migration.py, faugus/launcher.py). Its own folder
-// of prefixes is ~/Faugus.
+// "prefix" and the games by "title": in $XDG_DATA_HOME/faugus-launcher since its move to the XDG
+// folders, before that in $XDG_CONFIG_HOME/faugus-launcher (faugus/xdg_migration.py,
+// faugus/launcher.py). Its own folder of prefixes is ~/Faugus (faugus/path_manager.py), and was
+// $XDG_CONFIG_HOME/faugus-launcher/prefixes in its older versions.
 #include <climits>
 #include <initializer_list>
 
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
+#include "launchers/prefix_search.h"
 #include "launchers/search.h"
 #include "shared/mapped_file.h"
 
@@ -16,9 +18,13 @@ void SearchFaugus(Search &search) {
         if (!home || !Compose(path, "%s/faugus-launcher/games.json", home)) continue;
         const MappedFile file(path);
         if (!file.Text()) continue;
-        auto take = [&](const char *prefix) { search.Consider(prefix); };
+        auto take = [&](const char *prefix, const char *title) {
+            search.Consider(prefix, {LauncherFaugus, title});
+        };
         VisitWith<decltype(take)> visitor(take);
-        ReadJsonStrings(file.Text(), file.Size(), "prefix", visitor);
+        ReadJsonStrings(file.Text(), file.Size(), "prefix", visitor, "title");
     }
-    if (Compose(path, "%s/Faugus", search.Home())) search.ConsiderEach(path);
+    if (Compose(path, "%s/Faugus", search.Home())) search.ConsiderEach(path, LauncherFaugus);
+    if (search.ConfigHome() && Compose(path, "%s/faugus-launcher/prefixes", search.ConfigHome()))
+        search.ConsiderEach(path, LauncherFaugus);
 }

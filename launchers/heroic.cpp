@@ -2,27 +2,33 @@
 // below its own): config.json, whose defaultSettings set the prefix of games that take the
 // default (winePrefix) and the folder where new prefixes go (defaultWinePrefixDir, formerly
 // defaultWinePrefix), and GamesConfig/APPNAME.json, each game's winePrefix
-// (src/backend/constants/paths.ts, config.ts, game_config.ts). Its own folder of prefixes is
-// ~/Games/Heroic/Prefixes, each game's in it or, in older versions, below its "default".
+// (src/backend/constants/paths.ts, config.ts, game_config.ts); a game's file is named by the
+// game's name with its store (its appName). Its own folder of prefixes is ~/Games/Heroic/Prefixes,
+// each game's in it or, in older versions, below its "default".
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
+#include "launchers/prefix_search.h"
 #include "launchers/search.h"
 #include "shared/mapped_file.h"
 
 namespace {
 
-// The prefixes that the values of key in a JSON file give: each a prefix, or a folder of them.
-void ReadJson(Search &search, const char *path, const char *key, bool folderOfPrefixes) {
+// The prefixes that the values of key in a JSON file give: each a prefix, the game's where name
+// is given, or a folder of them.
+void ReadJson(Search &search, const char *path, const char *key, bool folderOfPrefixes,
+              const char *name = nullptr) {
     const MappedFile file(path);
     if (!file.Text()) return;
-    auto take = [&](const char *found) {
+    auto take = [&](const char *found, const char *) {
         if (folderOfPrefixes)
-            search.ConsiderEach(found);
+            search.ConsiderEach(found, LauncherHeroic);
         else
-            search.Consider(found);
+            search.Consider(found, {LauncherHeroic, name});
     };
     VisitWith<decltype(take)> visitor(take);
     ReadJsonStrings(file.Text(), file.Size(), key, visitor);
@@ -31,8 +37,13 @@ void ReadJson(Search &search, const char *path, const char *key, bool folderOfPr
 void SearchSettings(Search &search, const char *folder) {
     char path[PATH_MAX];
     if (Compose(path, "%s/GamesConfig", folder)) {
-        ForEachFileEndingIn(path, ".json",
-                            [&](const char *game) { ReadJson(search, game, "winePrefix", false); });
+        ForEachFileEndingIn(path, ".json", [&](const char *game) {
+            // The appName: the file's name without ".json".
+            char name[NAME_MAX + 1];
+            const char *slash = std::strrchr(game, '/');
+            std::snprintf(name, sizeof name, "%.*s", int(std::strlen(slash + 1) - 5), slash + 1);
+            ReadJson(search, game, "winePrefix", false, name);
+        });
     }
     if (Compose(path, "%s/config.json", folder)) {
         ReadJson(search, path, "winePrefix", false);
@@ -46,7 +57,8 @@ void SearchSettings(Search &search, const char *folder) {
 void SearchHeroic(Search &search) {
     char path[PATH_MAX];
     for (const char *folder : {"Games/Heroic/Prefixes", "Games/Heroic/Prefixes/default"})
-        if (Compose(path, "%s/%s", search.Home(), folder)) search.ConsiderEach(path);
+        if (Compose(path, "%s/%s", search.Home(), folder))
+            search.ConsiderEach(path, LauncherHeroic);
     if (search.ConfigHome() && Compose(path, "%s/heroic", search.ConfigHome()))
         SearchSettings(search, path);
     if (Compose(path, "%s/.var/app/com.heroicgameslauncher.hgl/config/heroic", search.Home()))

@@ -9,33 +9,34 @@
 
 namespace {
 
-void Walk(const json_t *node, const char *name, PathVisitor &visitor) {
+void Walk(const json_t *node, const char *wanted, const char *nameKey, PathVisitor &visitor) {
     if (json_is_array(node)) {
         for (size_t i = 0; i < json_array_size(node); i++)
-            Walk(json_array_get(node, i), name, visitor);
+            Walk(json_array_get(node, i), wanted, nameKey, visitor);
         return;
     }
     if (!json_is_object(node)) return;
-    const char *key;
-    const json_t *value;
+    const json_t *name = nameKey ? json_object_get(node, nameKey) : nullptr;
     // json_object_foreach's loop, with the const that its macro leaves out.
     for (void *at = json_object_iter(const_cast<json_t *>(node)); at;
          at = json_object_iter_next(const_cast<json_t *>(node), at)) {
-        key = json_object_iter_key(at);
-        value = json_object_iter_value(at);
-        if (json_is_string(value) && std::strcmp(key, name) == 0)
-            visitor.Visit(json_string_value(value));
+        const char *key = json_object_iter_key(at);
+        const json_t *value = json_object_iter_value(at);
+        if (json_is_string(value) && std::strcmp(key, wanted) == 0)
+            visitor.Visit(json_string_value(value),
+                          json_is_string(name) ? json_string_value(name) : nullptr);
         else
-            Walk(value, name, visitor);
+            Walk(value, wanted, nameKey, visitor);
     }
 }
 
 } // namespace
 
-void ReadJsonStrings(const char *text, size_t size, const char *name, PathVisitor &visitor) {
+void ReadJsonStrings(const char *text, size_t size, const char *key, PathVisitor &visitor,
+                     const char *nameKey) {
     json_error_t error;
     json_t *root = json_loadb(text, size, 0, &error);
     if (!root) return;
-    Walk(root, name, visitor);
+    Walk(root, key, nameKey, visitor);
     json_decref(root);
 }

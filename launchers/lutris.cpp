@@ -2,11 +2,15 @@
 // exists, else in its data folder (lutris/settings.py), the Flatpak's below its own folders. The
 // game's prefix is "prefix" in the file's "game" section; where that is missing, Lutris finds the
 // prefix by walking up from the game's executable (the wine runner's prefix_path, and find_prefix
-// in lutris/util/wine/prefix.py).
+// in lutris/util/wine/prefix.py). The file holds no name of the game: its name starts with the
+// game's slug, which Lutris makes of the name (lutris/util/strings.py, slugify), and which names
+// the game to the player here; the name itself is in Lutris's database.
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "launchers/prefix_search.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
 #include "shared/mapped_file.h"
@@ -22,7 +26,7 @@ bool IsPrefix(const char *folder) {
 
 // The prefix of the executable at exe: the first folder above it that is a prefix or holds one
 // as prefix or pfx.
-void WalkUp(Search &search, const char *exe) {
+void WalkUp(Search &search, const char *exe, const char *slug) {
     char folder[PATH_MAX];
     if (exe[0] == '~' && exe[1] == '/') {
         if (!Compose(folder, "%s/%s", search.Home(), exe + 2)) return;
@@ -36,7 +40,7 @@ void WalkUp(Search &search, const char *exe) {
         char candidate[PATH_MAX];
         for (const char *below : {"", "/prefix", "/pfx"}) {
             if (Compose(candidate, "%s%s", folder, below) && IsPrefix(candidate)) {
-                search.Consider(candidate);
+                search.Consider(candidate, {LauncherLutris, slug});
                 return;
             }
         }
@@ -47,11 +51,17 @@ void SearchGames(Search &search, const char *games) {
     ForEachFileEndingIn(games, ".yml", [&](const char *path) {
         const MappedFile file(path);
         if (!file.Text()) return;
+        // SLUG-TIME.yml: the slug is all before the last '-'.
+        char slug[NAME_MAX + 1];
+        const char *name = std::strrchr(path, '/') + 1;
+        const char *dash = std::strrchr(name, '-');
+        std::snprintf(slug, sizeof slug, "%.*s", int(dash ? dash - name : std::strlen(name) - 4),
+                      name);
         const YamlFile yaml(file.Text(), file.Size());
         if (const char *prefix = yaml.Scalar({"game", "prefix"}))
-            search.Consider(prefix);
+            search.Consider(prefix, {LauncherLutris, slug});
         else if (const char *exe = yaml.Scalar({"game", "exe"}))
-            WalkUp(search, exe);
+            WalkUp(search, exe, slug);
     });
 }
 

@@ -1,19 +1,21 @@
-// How a reader of a launcher's file hands on each path that it finds.
+// How a reader of a launcher's file hands on each path that it finds, with the game's name that
+// the launcher keeps beside it, where the file has one.
 #pragma once
 
 class PathVisitor {
   public:
-    virtual void Visit(const char *path) = 0;
+    // name: null where the file names no game beside the path.
+    virtual void Visit(const char *path, const char *name) = 0;
 
   protected:
     ~PathVisitor() = default;
 };
 
-// A visitor that calls a function (a lambda, say) with each path.
+// A visitor that calls a function (a lambda, say) with each path and name.
 template <typename Function> class VisitWith final : public PathVisitor {
   public:
     explicit VisitWith(Function function) : function_(function) {}
-    void Visit(const char *path) override { function_(path); }
+    void Visit(const char *path, const char *name) override { function_(path, name); }
 
   private:
     Function function_;

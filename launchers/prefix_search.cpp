@@ -71,12 +71,12 @@ void FindGamePrefixes(FoundPrefixes *found) {
     char path[PATH_MAX];
 
     // Wine's own; winetricks' (WINE_PREFIXES, else below the XDG data folder).
-    if (Compose(path, "%s/.wine", home)) search.Consider(path);
+    if (Compose(path, "%s/.wine", home)) search.Consider(path, {LauncherWine});
     const char *winetricks = std::getenv("WINE_PREFIXES");
     if (winetricks && winetricks[0] == '/')
-        search.ConsiderEach(winetricks);
+        search.ConsiderEach(winetricks, LauncherWinetricks);
     else if (search.DataHome() && Compose(path, "%s/wineprefixes", search.DataHome()))
-        search.ConsiderEach(path);
+        search.ConsiderEach(path, LauncherWinetricks);
     SearchSteam(search);
     SearchLutris(search);
     SearchBottles(search);
@@ -84,7 +84,17 @@ void FindGamePrefixes(FoundPrefixes *found) {
     SearchFaugus(search);
     // umu-launcher's prefixes where no WINEPREFIX was given (umu_run.py: ~/Games/umu/GAMEID),
     // CrossOver's bottles, each a prefix (~/.cxoffice/BOTTLE), and PlayOnLinux's.
-    for (const char *folder : {"Games/umu", ".cxoffice", ".PlayOnLinux/wineprefix"})
-        if (Compose(path, "%s/%s", home, folder)) search.ConsiderEach(path);
+    const struct {
+        const char *folder;
+        Launcher launcher;
+    } folders[] = {{"Games/umu", LauncherUmu},
+                   {".cxoffice", LauncherCrossOver},
+                   {".PlayOnLinux/wineprefix", LauncherPlayOnLinux}};
+    for (const auto &where : folders)
+        if (Compose(path, "%s/%s", home, where.folder)) search.ConsiderEach(path, where.launcher);
+    // Last, what no launcher lists: the prefixes that the entries of Wine's menu builder name, and
+    // the prefixes in the home (~/.wine32, ~/.wine-olvan).
+    SearchWineMenu(search);
+    SearchHome(search);
     found->Choose();
 }

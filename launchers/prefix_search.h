@@ -6,10 +6,28 @@
 #include <cstddef>
 #include <ctime>
 
+// Who keeps a prefix: the launcher whose files or folders led the search to it first.
+enum Launcher : int {
+    LauncherWine,        // ~/.wine
+    LauncherWinetricks,  // winetricks' folder of prefixes
+    LauncherSteam,       // Steam's Proton
+    LauncherLutris,      //
+    LauncherBottles,     //
+    LauncherHeroic,      //
+    LauncherUmu,         // umu-launcher
+    LauncherFaugus,      // Faugus Launcher
+    LauncherCrossOver,   //
+    LauncherPlayOnLinux, //
+    LauncherWineMenu,    // an entry that Wine's menu builder wrote, in the menu or on the desktop
+    LauncherHome,        // a folder of the home that is a prefix
+};
+
 struct FoundPrefix {
     char path[PATH_MAX];     // resolved: each prefix is found once, however it is reached
     char installFolder[260]; // the game's DataDir there, in code page 932
     bool executableThere;    // whether the game's executable is in that folder
+    Launcher launcher;
+    char name[256]; // the game's name with that launcher (UTF-8), where it keeps one, else empty
     // Where Steam's Proton keeps it: which Steam (an index of the search's own) and for which
     // app, else -1 and none; whether that library holds the app itself; and when the prefix was
     // last used, as its pfx.lock or its user.reg tells.
@@ -49,3 +67,11 @@ class FoundPrefixes {
 // is in some of the copies, it keeps only those. It reads only those folders and files, starts
 // nothing, and passes over whatever it cannot read.
 void FindGamePrefixes(FoundPrefixes *found);
+
+// Whether the user.reg of the prefix at folder names an install folder of the game.
+bool PrefixHoldsGame(const char *folder);
+
+// The prefix that holds folder, a folder that a player chose: folder itself or the first folder
+// above it that holds a user.reg and a drive_c, resolved, in prefix; false where
+// there is none.
+bool FindPrefixAbove(const char *folder, char (&prefix)[PATH_MAX]);

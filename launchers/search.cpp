@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,17 @@ void XdgFolder(char (&path)[PATH_MAX], const char *variable, const char *home,
     if (!fits) path[0] = 0;
 }
 
+// Copies as much of text into out, which has room bytes, as fits whole characters of UTF-8.
+void Utf8Prefix(const char *text, char *out, size_t room) {
+    size_t length = std::strlen(text);
+    if (length >= room) {
+        length = room - 1;
+        while (length > 0 && (uint8_t(text[length]) & 0xC0) == 0x80) length--;
+    }
+    std::memcpy(out, text, length);
+    out[length] = 0;
+}
+
 time_t ModifiedAt(const char *path) {
     struct stat st;
     return stat(path, &st) == 0 ? st.st_mtime : 0;
@@ -67,32 +79,52 @@ bool ExecutableIn(const char *prefix, const char *installFolder) {
 
 } // namespace
 
+bool PrefixHoldsGame(const char *folder) {
+    char installFolder[260] = {};
+    return ReadUserRegValue(folder, GameKeyPath, GameValueName, installFolder,
+                            sizeof installFolder) &&
+           std::memchr(installFolder, 0, sizeof installFolder) && installFolder[0] != 0;
+}
+
+bool FindPrefixAbove(const char *folder, char (&prefix)[PATH_MAX]) {
+    if (!realpath(folder, prefix)) return false;
+    for (;;) {
+        char hive[PATH_MAX], driveC[PATH_MAX];
+        if (Compose(hive, "%s/user.reg", prefix) && Compose(driveC, "%s/drive_c", prefix) &&
+            Exists(hive) && Exists(driveC))
+            return true;
+        char *slash = std::strrchr(prefix, '/');
+        if (!slash || slash == prefix) return false;
+        *slash = 0;
+    }
+}
+
 Search::Search(const char *home, FoundPrefixes *found) : home_(home), found_(found) {
     XdgFolder(data_, "XDG_DATA_HOME", home, ".local/share");
     XdgFolder(config_, "XDG_CONFIG_HOME", home, ".config");
 }
 
-void Search::Consider(const char *folder, int steam, const char *app, bool appInLibrary) {
+void Search::Consider(const char *folder, const Origin &origin) {
     char path[PATH_MAX];
     if (folder[0] == '~' && folder[1] == '/') {
         if (!Compose(path, "%s/%s", home_, folder + 2)) return;
         folder = path;
     }
     if (folder[0] != '/') return;
-    Take(folder, steam, app, appInLibrary);
+    Take(folder, origin);
     char proton[PATH_MAX];
-    if (Compose(proton, "%s/pfx", folder)) Take(proton, steam, app, appInLibrary);
+    if (Compose(proton, "%s/pfx", folder)) Take(proton, origin);
 }
 
-void Search::ConsiderEach(const char *folder) {
+void Search::ConsiderEach(const char *folder, Launcher launcher) {
     ForEachEntry(folder, [&](const char *name) {
         char path[PATH_MAX];
-        if (Compose(path, "%s/%s", folder, name)) Consider(path);
+        if (Compose(path, "%s/%s", folder, name)) Consider(path, {launcher, name});
         return true;
     });
 }
 
-void Search::Take(const char *path, int steam, const char *app, bool appInLibrary) {
+void Search::Take(const char *path, const Origin &origin) {
     FoundPrefix &next = candidate_;
     std::memset(next.installFolder, 0, sizeof next.installFolder);
     if (!ReadUserRegValue(path, GameKeyPath, GameValueName, next.installFolder,
@@ -101,12 +133,16 @@ void Search::Take(const char *path, int steam, const char *app, bool appInLibrar
         next.installFolder[0] == 0 || !realpath(path, next.path))
         return;
     next.executableThere = ExecutableIn(next.path, next.installFolder);
-    next.steam = app ? steam : -1;
-    std::snprintf(next.app, sizeof next.app, "%s", app ? app : "");
-    next.appInLibrary = appInLibrary;
+    next.launcher = origin.launcher;
+    // A name too long for the list is cut at a character's start.
+    Utf8Prefix(origin.name ? origin.name : "", next.name, sizeof next.name);
+    next.steam = origin.app ? origin.steam : -1;
+    std::snprintf(next.app, sizeof next.app, "%s", origin.app ? origin.app : "");
+    next.appInLibrary = origin.appInLibrary;
     // Proton locks pfx.lock beside the prefix while a game runs; Wine writes user.reg as it ends.
     char lock[PATH_MAX], hive[PATH_MAX];
-    const time_t locked = app && Compose(lock, "%s/../pfx.lock", next.path) ? ModifiedAt(lock) : 0;
+    const time_t locked =
+        origin.app && Compose(lock, "%s/../pfx.lock", next.path) ? ModifiedAt(lock) : 0;
     const time_t written = Compose(hive, "%s/user.reg", next.path) ? ModifiedAt(hive) : 0;
     next.lastUsed = locked > written ? locked : written;
     found_->Add(next);

@@ -29,6 +29,18 @@ void ForEachFileEndingIn(const char *folder, const char *tail, Visit visit) {
     });
 }
 
+// How a folder came to be considered: the launcher whose files or folders lead to it, the game's
+// name there (UTF-8) where the launcher keeps one, and, for a Steam app's compatdata folder, which
+// Steam installation (an index of the search's own) and which app, and whether that library holds
+// the app itself.
+struct Origin {
+    Launcher launcher;
+    const char *name = nullptr;
+    int steam = -1;
+    const char *app = nullptr;
+    bool appInLibrary = false;
+};
+
 class Search {
   public:
     Search(const char *home, FoundPrefixes *found);
@@ -39,16 +51,15 @@ class Search {
     const char *DataHome() const { return data_[0] ? data_ : nullptr; }
     const char *ConfigHome() const { return config_[0] ? config_ : nullptr; }
 
-    // A folder that may be a prefix, or, as Proton keeps them, hold one in its pfx folder. A path
-    // that a launcher's file names may start with "~/"; one that is not absolute is passed over.
-    // steam and app name the Steam installation and app whose compatdata folder it is.
-    void Consider(const char *folder, int steam = -1, const char *app = nullptr,
-                  bool appInLibrary = false);
-    // Each folder in folder.
-    void ConsiderEach(const char *folder);
+    // A folder that may be a prefix, or, as Proton keeps them, hold one in its pfx folder, found
+    // by way of origin. A path that a launcher's file names may start with "~/"; one that is not
+    // absolute is passed over.
+    void Consider(const char *folder, const Origin &origin);
+    // Each folder in folder, named by its name, as launchers keep a folder of prefixes.
+    void ConsiderEach(const char *folder, Launcher launcher);
 
   private:
-    void Take(const char *path, int steam, const char *app, bool appInLibrary);
+    void Take(const char *path, const Origin &origin);
 
     const char *home_;
     char data_[PATH_MAX];
@@ -63,3 +74,5 @@ void SearchLutris(Search &search);
 void SearchBottles(Search &search);
 void SearchHeroic(Search &search);
 void SearchFaugus(Search &search);
+void SearchWineMenu(Search &search);
+void SearchHome(Search &search);

@@ -4,6 +4,7 @@
 // get_steam_lib_paths).
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,13 +87,28 @@ template <typename Visit> void ForEachSteamApps(const char *library, Visit visit
     });
 }
 
-// Whether the library holds the app itself: its manifest is in the library's steamapps.
-bool HoldsApp(const char *library, const char *app) {
+// The name of an app in its manifest: "AppState" { "appid" "4242" "name" "Olvan" ... }.
+class AppName final : public KeyValuesVisitor {
+  public:
+    void Value(const char *const *keys, size_t count, const char *value) override {
+        if (count == 2 && KeyIs(keys[0], "AppState") && KeyIs(keys[1], "name"))
+            std::snprintf(name, sizeof name, "%s", value);
+    }
+    char name[sizeof(FoundPrefix::name)] = {};
+};
+
+// Whether the library holds the app itself, its manifest being in the library's steamapps; and
+// then the app's name there, in name.
+bool HoldsApp(const char *library, const char *app, AppName *name) {
     bool holds = false;
     ForEachSteamApps(library, [&](const char *steamapps) {
         char manifest[PATH_MAX];
-        holds = holds ||
-                (Compose(manifest, "%s/appmanifest_%s.acf", steamapps, app) && Exists(manifest));
+        if (holds || !Compose(manifest, "%s/appmanifest_%s.acf", steamapps, app) ||
+            !Exists(manifest))
+            return;
+        holds = true;
+        const MappedFile file(manifest);
+        if (file.Text()) ReadKeyValues(file.Text(), file.Size(), *name);
     });
     return holds;
 }
@@ -106,9 +122,13 @@ void SearchLibrary(Search &search, int steam, const char *path) {
         if (!Compose(compatdata, "%s/compatdata", steamapps)) return;
         ForEachEntry(compatdata, [&](const char *app) {
             char folder[PATH_MAX];
+            AppName name;
             if (Compose(folder, "%s/%s", compatdata, app) &&
-                std::strlen(app) < sizeof(FoundPrefix::app))
-                search.Consider(folder, steam, app, HoldsApp(library, app));
+                std::strlen(app) < sizeof(FoundPrefix::app)) {
+                const bool holds = HoldsApp(library, app, &name);
+                search.Consider(
+                    folder, {LauncherSteam, name.name[0] ? name.name : nullptr, steam, app, holds});
+            }
             return true;
         });
     });

@@ -111,12 +111,19 @@ TEST(LauncherFiles, ReadEveryStringOfAKeyInJson) {
          {}},
         {"a lone surrogate spoils the file", "{\"winePrefix\": \"/c\\udc00\"}", {}},
         {"not JSON", "{\"winePrefix\": ", {}},
+        {"the name beside each path, where its object has one",
+         "[{\"title\": \"\u30aa\u30eb\u30f4\u30a1\u30f3\", \"winePrefix\": \"/a\"}, "
+         "{\"winePrefix\": \"/b\", \"title\": 7}, {\"title\": \"x\", \"y\": {\"winePrefix\": "
+         "\"/c\"}}]",
+         {"/a (\xE3\x82\xAA\xE3\x83\xAB\xE3\x83\xB4\xE3\x82\xA1\xE3\x83\xB3)", "/b", "/c"}},
     };
     for (const auto &c : cases) {
         std::vector<std::string> paths;
-        auto take = [&](const char *path) { paths.push_back(path); };
+        auto take = [&](const char *path, const char *name) {
+            paths.push_back(name ? std::string(path) + " (" + name + ")" : path);
+        };
         VisitWith<decltype(take)> visitor(take);
-        ReadJsonStrings(c.text.data(), c.text.size(), "winePrefix", visitor);
+        ReadJsonStrings(c.text.data(), c.text.size(), "winePrefix", visitor, "title");
         EXPECT_EQ(paths, c.paths) << c.what;
     }
 }

@@ -43,8 +43,18 @@ def prefix_on_d(path: Path) -> Path:
 
 # -- Steam, its libraries written by vdf.dumps as protontricks' tests write them ------------------
 
-def steam_at(folder: str, steamapps: str = "steamapps"):
-    return lambda h: prefix(h / folder / steamapps / "compatdata/4242/pfx")
+def app_manifest(steamapps: Path, name: str = "Olvan"):
+    write(steamapps / "appmanifest_4242.acf",
+          vdf.dumps({"AppState": {"appid": "4242", "name": name, "installdir": "Olvan", "StateFlags": "4"}},
+                    pretty=True))
+
+
+def steam_at(folder: str, steamapps: str = "steamapps", manifest: bool = True):
+    def make(home: Path):
+        prefix(home / folder / steamapps / "compatdata/4242/pfx")
+        if manifest:
+            app_manifest(home / folder / steamapps)
+    return make
 
 
 def library_folders(home: Path, root: Path, libraries: List[Path], where: str = "steamapps",
@@ -89,8 +99,7 @@ def one_app_in_two_libraries(holder: str, lock_newer: str):
             when = 1700000000 if library.name == lock_newer else 1600000000
             os.utime(lock, (when, when))
         if holder:
-            write(home / holder / "steamapps/appmanifest_4242.acf",
-                  vdf.dumps({"AppState": {"appid": "4242", "name": "Olvan", "installdir": "Olvan"}}, pretty=True))
+            app_manifest(home / holder / "steamapps", "オルヴァン")
         library_folders(home, steam, libraries)
     return make
 
@@ -129,6 +138,7 @@ def bottles_custom_path(home: Path):
 
 def bottle_elsewhere(home: Path):
     bottle = prefix(home / "Games" / LONG / "Olvan")
+    write(bottle / "bottle.yml", yaml.safe_dump({"Name": "オルヴァン 1.03", "Path": str(bottle), "Runner": "wine"}))
     write(home / ".local/share/bottles/bottles/Olvan/placeholder.yml", yaml.safe_dump({"Path": str(bottle)}))
 
 
@@ -161,7 +171,7 @@ def faugus(where: str, ensure_ascii: bool):
     def make(home: Path):
         prefix(home / "faugus prefixes/olvan")
         write(home / where / "faugus-launcher/games.json",
-              json.dumps([{"gameid": "olvan", "title": "Olvan", "path": "", "prefix": str(home / "faugus prefixes/olvan"),
+              json.dumps([{"gameid": "olvan", "title": "オルヴァン", "path": "", "prefix": str(home / "faugus prefixes/olvan"),
                            "runner": "GE-Proton"}], indent=2, ensure_ascii=ensure_ascii))
     return make
 
@@ -170,6 +180,61 @@ def umu(home: Path):
     # umu-launcher makes pfx a link to the prefix itself.
     prefix(home / "Games/umu/umu-4242")
     (home / "Games/umu/umu-4242/pfx").symlink_to(home / "Games/umu/umu-4242")
+
+
+# -- what no launcher lists: Wine's menu builder's entries, written as winemenubuilder.c writes them,
+# and prefixes in the home --------------------------------------------------------------------------
+
+MENU_FOLDER = ".local/share/applications/wine/Programs/Olvan"
+
+
+def wine_entry(path: Path, pfx: Path, old_wine: bool = False) -> Path:
+    """An entry as write_desktop_entry writes it: the prefix raw between quotes, the rest escaped by
+    escape() (a backslash as four, a space as a backslash and a space, both escaped again for the
+    file), the name of the shortcut as Name; an older Wine ran start.exe on the shortcut's Unix
+    path, after a prefix with its trailing slash."""
+    lnk = r"C:\users\player\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Olvan\Olvan.lnk"
+    escaped = lnk.replace("\\", "\\\\\\\\").replace(" ", "\\\\ ")
+    if old_wine:
+        unix = f"{pfx}/dosdevices/c:/users/Public/Start Menu/Programs/Olvan/Olvan.lnk".replace(" ", "\\\\ ")
+        exec_line = (f'env WINEPREFIX="{pfx}/" wine C:\\\\\\\\windows\\\\\\\\command\\\\\\\\start.exe '
+                     f'/Unix {unix}')
+    else:
+        exec_line = f'env WINEPREFIX="{pfx}" wine {escaped}'
+    return write(path, "[Desktop Entry]\nName=Olvan\nExec=" + exec_line + "\nType=Application\n"
+                 "StartupNotify=true\nComment=Olvan\nPath=" + str(pfx) + "/drive_c/Games/Olvan\n"
+                 "Icon=1A2B_olvan.0\nStartupWMClass=olvan.exe\n")
+
+
+def menu_entry(folder: str, where: str, old_wine: bool = False):
+    def make(home: Path):
+        if not (home / where).exists():
+            prefix(home / where)
+        wine_entry(home / folder / "Olvan.desktop", home / where, old_wine)
+    return make
+
+
+def desktop_entry(desktop):
+    """An entry on the desktop, in the folder that user-dirs.dirs names as xdg-user-dirs-update
+    writes it ("$HOME/..." or an absolute path), or ~/Desktop where there is no such file."""
+    def make(home: Path):
+        prefix(home / "Games/olvan")
+        if desktop is None:
+            folder = home / "Desktop"
+        else:
+            folder = Path(desktop.replace("$HOME", str(home)).replace("{home}", str(home)))
+            value = desktop.replace("{home}", str(home))
+            write(home / ".config/user-dirs.dirs", "# This file is written by xdg-user-dirs-update\n"
+                  f'XDG_DOCUMENTS_DIR="$HOME/ドキュメント"\nXDG_DESKTOP_DIR="{value}"\n')
+        wine_entry(folder / "Olvan.desktop", home / "Games/olvan")
+    return make
+
+
+def home_prefix(path: Path) -> Path:
+    """A prefix as Wine makes one: both hives and drive C:."""
+    prefix(path)
+    write(path / "system.reg", "WINE REGISTRY Version 2\n")
+    return path
 
 
 # -- copies that mislead --------------------------------------------------------------------------
@@ -225,94 +290,134 @@ class Home:
     env: Dict[str, str] = dataclasses.field(default_factory=dict)  # "{home}" stands for home
     folders: Tuple[str, ...] = (r"C:\Games\Olvan", r"D:\Olvan")  # the install folders that --list may show
     below: str = "Games/Olvan"  # where the game is, below drive_c
+    described: str = ""  # the launcher and the game's name there, as the terminal names the one copy
 
 
 STEAM_PFX = "steamapps/compatdata/4242/pfx"
 
+# How the terminal names a copy's launcher and its name there.
+MENU = "Wineのメニュー"
+HOME = "ホーム"
+
 HOMES = [
-    Home("wine", lambda h: prefix(h / ".wine"), [".wine"]),
-    Home("winetricks", lambda h: prefix(h / ".local/share/wineprefixes/olvan"), [".local/share/wineprefixes/olvan"]),
+    Home("wine", lambda h: prefix(h / ".wine"), [".wine"], described="Wine"),
+    Home("winetricks", lambda h: prefix(h / ".local/share/wineprefixes/olvan"), [".local/share/wineprefixes/olvan"],
+         described="winetricks: olvan"),
     Home("winetricks below XDG_DATA_HOME",
          lambda h: (prefix(h / "data/wineprefixes/olvan"), prefix(h / ".local/share/wineprefixes/elsewhere")),
-         ["data/wineprefixes/olvan"], {"XDG_DATA_HOME": "{home}/data"}),
+         ["data/wineprefixes/olvan"], {"XDG_DATA_HOME": "{home}/data"}, described="winetricks: olvan"),
     Home("winetricks' WINE_PREFIXES", lambda h: prefix(h / "my prefixes/olvan"), ["my prefixes/olvan"],
-         {"WINE_PREFIXES": "{home}/my prefixes"}),
+         {"WINE_PREFIXES": "{home}/my prefixes"}, described="winetricks: olvan"),
 
-    Home("steam", steam_at(".local/share/Steam"), [".local/share/Steam/" + STEAM_PFX]),
+    Home("steam", steam_at(".local/share/Steam"), [".local/share/Steam/" + STEAM_PFX], described="Steam: Olvan"),
     Home("steam through its link in .steam",
          lambda h: (steam_at("SteamRoot")(h), (h / ".steam").mkdir(), (h / ".steam/steam").symlink_to(h / "SteamRoot")),
-         ["SteamRoot/" + STEAM_PFX]),
+         ["SteamRoot/" + STEAM_PFX], described="Steam: Olvan"),
     Home("steam's debian installation", steam_at(".steam/debian-installation"),
-         [".steam/debian-installation/" + STEAM_PFX]),
-    Home("the steam beta", steam_at(".local/share/SteamBeta"), [".local/share/SteamBeta/" + STEAM_PFX]),
+         [".steam/debian-installation/" + STEAM_PFX], described="Steam: Olvan"),
+    Home("the steam beta", steam_at(".local/share/SteamBeta"), [".local/share/SteamBeta/" + STEAM_PFX],
+         described="Steam: Olvan"),
     Home("steam's flatpak", steam_at(".var/app/com.valvesoftware.Steam/data/Steam"),
-         [".var/app/com.valvesoftware.Steam/data/Steam/" + STEAM_PFX]),
+         [".var/app/com.valvesoftware.Steam/data/Steam/" + STEAM_PFX], described="Steam: Olvan"),
     Home("steam's flatpak without its data link", steam_at(".var/app/com.valvesoftware.Steam/.local/share/Steam"),
-         [".var/app/com.valvesoftware.Steam/.local/share/Steam/" + STEAM_PFX]),
+         [".var/app/com.valvesoftware.Steam/.local/share/Steam/" + STEAM_PFX], described="Steam: Olvan"),
     Home("steam's snap", steam_at("snap/steam/common/.local/share/Steam"),
-         ["snap/steam/common/.local/share/Steam/" + STEAM_PFX]),
+         ["snap/steam/common/.local/share/Steam/" + STEAM_PFX], described="Steam: Olvan"),
     Home("steam's snap in its hidden folder", steam_at(".snap/data/steam/common/.local/share/Steam"),
-         [".snap/data/steam/common/.local/share/Steam/" + STEAM_PFX]),
+         [".snap/data/steam/common/.local/share/Steam/" + STEAM_PFX], described="Steam: Olvan"),
     Home("SteamApps in capitals in steam's own folder", steam_at(".local/share/Steam", "SteamApps"),
-         [".local/share/Steam/SteamApps/compatdata/4242/pfx"]),
-    Home("a steam library in libraryfolders.vdf", steam_library(), ["disk/SteamLibrary/" + STEAM_PFX]),
-    Home("a steam library in the older form", steam_library(old_form=True), ["disk/SteamLibrary/" + STEAM_PFX]),
-    Home("a steam library named only in config", steam_library("config"), ["disk/SteamLibrary/" + STEAM_PFX]),
+         [".local/share/Steam/SteamApps/compatdata/4242/pfx"], described="Steam: Olvan"),
+    Home("a steam app without its manifest", steam_at(".local/share/Steam", manifest=False),
+         [".local/share/Steam/" + STEAM_PFX], described="Steam"),
+    Home("a steam library in libraryfolders.vdf", steam_library(), ["disk/SteamLibrary/" + STEAM_PFX],
+         described="Steam"),
+    Home("a steam library in the older form", steam_library(old_form=True), ["disk/SteamLibrary/" + STEAM_PFX],
+         described="Steam"),
+    Home("a steam library named only in config", steam_library("config"), ["disk/SteamLibrary/" + STEAM_PFX],
+         described="Steam"),
     Home("SteamApps in capitals in a library",
          lambda h: (steam_library()(h), (h / "disk/SteamLibrary/steamapps").rename(h / "disk/SteamLibrary/SteamApps")),
-         ["disk/SteamLibrary/SteamApps/compatdata/4242/pfx"]),
+         ["disk/SteamLibrary/SteamApps/compatdata/4242/pfx"], described="Steam"),
     Home("a steam library whose case differs on disk", steam_library_in_another_case,
-         ["Disk/steamlibrary/" + STEAM_PFX]),
+         ["Disk/steamlibrary/" + STEAM_PFX], described="Steam"),
     Home("one app in two libraries: the library that holds it", one_app_in_two_libraries("a", "b"),
-         ["a/" + STEAM_PFX]),
+         ["a/" + STEAM_PFX], described="Steam: オルヴァン"),
     Home("one app in two libraries, held by neither: the one used last", one_app_in_two_libraries("", "b"),
-         ["b/" + STEAM_PFX]),
+         ["b/" + STEAM_PFX], described="Steam"),
 
-    Home("lutris in its configuration", lutris(".config/lutris/games"), ["Games/olvan"]),
-    Home("lutris in its data", lutris(".local/share/lutris/games"), ["Games/olvan"]),
+    Home("lutris in its configuration", lutris(".config/lutris/games"), ["Games/olvan"], described="Lutris: olvan"),
+    Home("lutris in its data", lutris(".local/share/lutris/games"), ["Games/olvan"], described="Lutris: olvan"),
     Home("lutris below XDG_CONFIG_HOME", lutris("conf/lutris/games"), ["Games/olvan"],
-         {"XDG_CONFIG_HOME": "{home}/conf"}),
-    Home("lutris's flatpak", lutris(".var/app/net.lutris.Lutris/data/lutris/games"), ["Games/olvan"]),
+         {"XDG_CONFIG_HOME": "{home}/conf"}, described="Lutris: olvan"),
+    Home("lutris's flatpak", lutris(".var/app/net.lutris.Lutris/data/lutris/games"), ["Games/olvan"],
+         described="Lutris: olvan"),
     Home("lutris's flatpak in its configuration", lutris(".var/app/net.lutris.Lutris/config/lutris/games"),
-         ["Games/olvan"]),
+         ["Games/olvan"], described="Lutris: olvan"),
     Home("lutris, a long path folded over lines", lutris(".local/share/lutris/games", f"Games/{LONG}/prefix"),
-         [f"Games/{LONG}/prefix"]),
+         [f"Games/{LONG}/prefix"], described="Lutris: olvan"),
     Home("lutris without a prefix, the executable in it",
-         lutris_without_prefix("", "drive_c/Games/Olvan/OLVAN.EXE"), ["Games/olvan"]),
+         lutris_without_prefix("", "drive_c/Games/Olvan/OLVAN.EXE"), ["Games/olvan"], described="Lutris: olvan"),
     Home("lutris without a prefix, the prefix in pfx beside the game",
-         lutris_without_prefix("pfx", "game files/olvan.exe"), ["Games/olvan/pfx"]),
+         lutris_without_prefix("pfx", "game files/olvan.exe"), ["Games/olvan/pfx"], described="Lutris: olvan"),
 
-    Home("bottles", lambda h: prefix(h / ".local/share/bottles/bottles/Olvan"), [".local/share/bottles/bottles/Olvan"]),
+    Home("bottles", lambda h: prefix(h / ".local/share/bottles/bottles/Olvan"), [".local/share/bottles/bottles/Olvan"],
+         described="Bottles: Olvan"),
     Home("bottles' flatpak", lambda h: prefix(h / ".var/app/com.usebottles.bottles/data/bottles/bottles/Olvan"),
-         [".var/app/com.usebottles.bottles/data/bottles/bottles/Olvan"]),
-    Home("bottles' custom_bottles_path", bottles_custom_path, ["mnt/bottles/Olvan"]),
-    Home("a bottle kept elsewhere", bottle_elsewhere, [f"Games/{LONG}/Olvan"]),
+         [".var/app/com.usebottles.bottles/data/bottles/bottles/Olvan"], described="Bottles: Olvan"),
+    Home("bottles' custom_bottles_path", bottles_custom_path, ["mnt/bottles/Olvan"], described="Bottles: Olvan"),
+    Home("a bottle kept elsewhere, named in its bottle.yml", bottle_elsewhere, [f"Games/{LONG}/Olvan"],
+         described="Bottles: オルヴァン 1.03"),
 
     Home("heroic's folder of prefixes", lambda h: prefix(h / "Games/Heroic/Prefixes/default/Olvan"),
-         ["Games/Heroic/Prefixes/default/Olvan"]),
-    Home("heroic's game settings", heroic_game_settings, ["Heroic prefixes/Olvan"]),
-    Home("heroic's flatpak, a proton prefix", heroic_proton_prefix, ["proton/Olvan/pfx"]),
-    Home("heroic's defaultWinePrefixDir", heroic_prefix_folder, ["Heroic/Olvan"]),
+         ["Games/Heroic/Prefixes/default/Olvan"], described="Heroic: Olvan"),
+    Home("heroic's game settings", heroic_game_settings, ["Heroic prefixes/Olvan"], described="Heroic: olvan"),
+    Home("heroic's flatpak, a proton prefix", heroic_proton_prefix, ["proton/Olvan/pfx"], described="Heroic: olvan"),
+    Home("heroic's defaultWinePrefixDir", heroic_prefix_folder, ["Heroic/Olvan"], described="Heroic: Olvan"),
 
-    Home("umu-launcher", umu, ["Games/umu/umu-4242"]),
-    Home("faugus launcher's games.json", faugus(".local/share", True), ["faugus prefixes/olvan"]),
-    Home("faugus launcher's games.json of before", faugus(".config", False), ["faugus prefixes/olvan"]),
-    Home("faugus launcher's folder", lambda h: prefix(h / "Faugus/olvan"), ["Faugus/olvan"]),
-    Home("crossover", lambda h: prefix(h / ".cxoffice/Olvan"), [".cxoffice/Olvan"]),
-    Home("playonlinux", lambda h: prefix(h / ".PlayOnLinux/wineprefix/Olvan"), [".PlayOnLinux/wineprefix/Olvan"]),
+    Home("umu-launcher", umu, ["Games/umu/umu-4242"], described="umu-launcher: umu-4242"),
+    Home("faugus launcher's games.json", faugus(".local/share", True), ["faugus prefixes/olvan"],
+         described="Faugus Launcher: オルヴァン"),
+    Home("faugus launcher's games.json of before", faugus(".config", False), ["faugus prefixes/olvan"],
+         described="Faugus Launcher: オルヴァン"),
+    Home("faugus launcher's folder", lambda h: prefix(h / "Faugus/olvan"), ["Faugus/olvan"],
+         described="Faugus Launcher: olvan"),
+    Home("faugus launcher's folder of before", lambda h: prefix(h / ".config/faugus-launcher/prefixes/olvan"),
+         [".config/faugus-launcher/prefixes/olvan"], described="Faugus Launcher: olvan"),
+    Home("crossover", lambda h: prefix(h / ".cxoffice/Olvan"), [".cxoffice/Olvan"], described="CrossOver: Olvan"),
+    Home("playonlinux", lambda h: prefix(h / ".PlayOnLinux/wineprefix/Olvan"), [".PlayOnLinux/wineprefix/Olvan"],
+         described="PlayOnLinux: Olvan"),
 
-    Home("one prefix reached through two paths", reached_twice, [".local/share/wineprefixes/olvan"]),
+    # What no launcher lists: the prefixes that entries of Wine's menu builder name, and the
+    # prefixes in the home.
+    Home("a prefix named only by its start menu entry", menu_entry(MENU_FOLDER, "Games/my prefixes/olvan 表ソ"),
+         ["Games/my prefixes/olvan 表ソ"], described=f"{MENU}: Olvan"),
+    Home("a prefix named by an entry of an older wine", menu_entry(MENU_FOLDER, "Games/olvan", old_wine=True),
+         ["Games/olvan"], described=f"{MENU}: Olvan"),
+    Home("a prefix named by an entry on the desktop of user-dirs.dirs", desktop_entry("$HOME/デスクトップ"),
+         ["Games/olvan"], described=f"{MENU}: Olvan"),
+    Home("a prefix named by an entry on a desktop named by its absolute path", desktop_entry("{home}/机の上"),
+         ["Games/olvan"], described=f"{MENU}: Olvan"),
+    Home("a prefix named by an entry on the desktop without user-dirs.dirs", desktop_entry(None),
+         ["Games/olvan"], described=f"{MENU}: Olvan"),
+    Home("~/.wine32", lambda h: home_prefix(h / ".wine32"), [".wine32"], described=f"{HOME}: .wine32"),
+    Home("~/.wine-olvan, named by its menu entry too",
+         lambda h: (home_prefix(h / ".wine-olvan"), menu_entry(MENU_FOLDER, ".wine-olvan")(h)),
+         [".wine-olvan"], described=f"{MENU}: Olvan"),
+    Home("a folder of the home that is no prefix", lambda h: (prefix(h / "notes"), prefix(h / ".wine")), [".wine"],
+         described="Wine"),
+
+    Home("one prefix reached through two paths", reached_twice, [".local/share/wineprefixes/olvan"], described="Wine"),
     Home("two copies", lambda h: (prefix(h / ".wine"), prefix_on_d(h / ".local/share/bottles/bottles/Olvan")),
          [".local/share/bottles/bottles/Olvan", ".wine"]),
-    Home("a copy whose game folder is gone beside a whole one", stale_beside_whole, [".wine"]),
+    Home("a copy whose game folder is gone beside a whole one", stale_beside_whole, [".wine"], described="Wine"),
     Home("only a copy whose game folder is gone", only_stale, [".wine"]),
     Home("none", lambda h: (make_plain_prefix(h / ".wine", game=False),
                             (h / ".local/share/wineprefixes/empty").mkdir(parents=True)), []),
-    Home("broken launcher files", broken_launcher_files, [".wine"]),
+    Home("broken launcher files", broken_launcher_files, [".wine"], described="Wine"),
     Home("a folder ending in 表 beside a stale copy", trail_byte_beside_stale("オルヴァン表"), [".wine"],
-         folders=("C:\\Games\\オルヴァン表",), below="Games/オルヴァン表"),
+         folders=("C:\\Games\\オルヴァン表",), below="Games/オルヴァン表", described="Wine"),
     Home("a folder ending in ソ and a backslash beside a stale copy", trail_byte_beside_stale("オルヴァンソ\\"),
-         [".wine"], folders=("C:\\Games\\オルヴァンソ\\",), below="Games/オルヴァンソ"),
+         [".wine"], folders=("C:\\Games\\オルヴァンソ\\",), below="Games/オルヴァンソ", described="Wine"),
 ]
 
 
@@ -338,15 +443,16 @@ def test_finds_the_copy_where_the_launcher_keeps_it(build, home, layout):
         "--list patches nothing"
 
     if len(layout.found) == 1 and executables[0].exists():
-        # The one found is patched, and named before the first box.
+        # The one found is patched, and named before the first box, with its launcher.
         ran = run_command(build, home, answers="\n\n\n", env=layout.env)
         out = ran.stdout.decode()
         assert ran.returncode == 0
-        assert out.startswith(f"Wine prefix: {home / layout.found[0]}\n=== {TEXTS['AppCaption']} ===\n"), out
+        assert out.startswith(f"Wine prefix: {home / layout.found[0]}  ({layout.described})\n"
+                              f"=== {TEXTS['AppCaption']} ===\n"), out
         assert patched(home / layout.found[0], layout.below)
     if not layout.found:
         ran = run_command(build, home, answers="\n", env=layout.env)
-        assert TEXTS["NotInstalledText"] in ran.stdout.decode()
+        assert NONE_FOUND in ran.stdout.decode() and ran.returncode == 0
 
 
 def test_lists_and_offers_every_copy(build, home):
@@ -356,7 +462,7 @@ def test_lists_and_offers_every_copy(build, home):
     assert [line.split("\t")[0] for line in listed.stdout.decode().splitlines()] == [str(c) for c in copies]
     ran = run_command(build, home, answers="37\n\n\n")
     out = ran.stdout.decode()
-    assert f"37. {copies[36]}  (C:\\Games\\Olvan)\n" in out and f"40. {copies[39]}" in out, out
+    assert f"37. {copies[36]}  (winetricks: olvan-36, C:\\Games\\Olvan)\n" in out and f"40. {copies[39]}" in out, out
     assert "[39] [40] [Cancel]\n-> 37\n" in out, out
     assert [patched(c) for c in copies] == [i == 36 for i in range(40)]
 
@@ -371,6 +477,51 @@ def test_asks_which_of_several_to_patch(build, home):
     ran = run_command(build, home, answers="3\n2\n\n\n")
     out = ran.stdout.decode()
     assert out.startswith(f"=== {TEXTS['AppCaption']} ===\n{TEXTS['SeveralFoundText']}\n"
-                          f"1. {first}  (D:\\Olvan)\n2. {second}  (C:\\Games\\Olvan)\n"
+                          f"1. {first}  (Bottles: Olvan, D:\\Olvan)\n2. {second}  (Wine, C:\\Games\\Olvan)\n"
                           "[1] [2] [Cancel]\n[1] [2] [Cancel]\n-> 2\n\n"), out
     assert patched(second) and not patched(first)
+
+
+# What the program says where it finds no copy, and where a folder chosen is in no prefix.
+NONE_FOUND = "ＯｌｖａｎがインストールされたWineのプレフィックスが見つかりませんでした。"
+NOT_IN_PREFIX = "は、Wineのプレフィックスの中にありません。"
+
+
+@pytest.mark.parametrize("chosen, patches", [
+    ("{home}/olvan", True),
+    ("{home}/olvan/drive_c/Games/Olvan", True),
+    ("~/olvan/dosdevices", True),
+    ("", False),
+    ("c", False),
+], ids=["the-prefix", "the-games-folder", "a-folder-in-the-prefix-below-the-home", "none", "cancel"])
+def test_none_found_the_player_names_the_prefix(build, home, chosen, patches):
+    """A prefix that no launcher lists, ~/olvan: the program says that it found none and where it
+    looked, and takes the folder that the player names, or one inside the prefix."""
+    copy = prefix(home / "olvan")
+    ran = run_command(build, home, answers="\n" + chosen.replace("{home}", str(home)) + "\n\n\n")
+    out = ran.stdout.decode()
+    assert ran.returncode == 0 and out.startswith(f"=== {TEXTS['AppCaption']} ===\n{NONE_FOUND}\n"), out
+    assert "Steam（Proton）" in out and "[FOLDER] [Cancel]\n" in out, out
+    assert patched(copy) == patches
+
+
+def test_none_found_a_folder_in_no_prefix_is_asked_again(build, home):
+    copy = prefix(home / "olvan")
+    (home / "elsewhere").mkdir()
+    ran = run_command(build, home, answers=f"\n{home / 'elsewhere'}\n\n{copy}\n\n\n")
+    out = ran.stdout.decode()
+    assert f"{home / 'elsewhere'} {NOT_IN_PREFIX}" in out and patched(copy), out
+
+
+def test_a_wineprefix_without_the_game_offers_the_copies_found(build, home):
+    """WINEPREFIX left pointing at another prefix: the program says so and offers the copy that the
+    search finds; where it finds none, it says so too."""
+    other = make_plain_prefix(home / "other", game=False)
+    ran = run_command(build, home, answers="\n", env={"WINEPREFIX": str(other)})
+    assert f"WINEPREFIX の {other} にも、ほかの場所にも" in ran.stdout.decode()
+    copy = prefix(home / ".wine")
+    ran = run_command(build, home, answers="1\n\n\n", env={"WINEPREFIX": str(other)})
+    out = ran.stdout.decode()
+    assert f"WINEPREFIX の {other} には、Ｏｌｖａｎがインストールされていません。" in out, out
+    assert f"1. {copy}  (Wine, C:\\Games\\Olvan)\n[1] [Cancel]\n-> 1\n" in out, out
+    assert patched(copy)

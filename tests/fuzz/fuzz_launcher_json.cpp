@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 
 #include "launchers/json_file.h"
@@ -12,9 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::unique_ptr<char[]> text(new char[size]);
     if (size) std::memcpy(text.get(), data, size);
-    auto check = [](const char *path) { static_cast<void>(std::strlen(path)); };
+    auto check = [](const char *path, const char *name) {
+        static_cast<void>(std::strlen(path) + (name ? std::strlen(name) : 0));
+    };
     VisitWith<decltype(check)> visitor(check);
-    for (const char *key : {"winePrefix", "prefix"})
-        ReadJsonStrings(text.get(), size, key, visitor);
+    ReadJsonStrings(text.get(), size, "winePrefix", visitor);
+    ReadJsonStrings(text.get(), size, "prefix", visitor, "title");
     return 0;
 }
