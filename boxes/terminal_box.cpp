@@ -1,5 +1,6 @@
 #include "boxes/terminal_box.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,14 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "boxes/way.h"
 #include "shared/ascii.h"
-#include "wine/cp932.h"
 
 namespace {
 
-char Converted[1024];
-char Answer[64];
-char Line[PATH_MAX + 1024];
+char Answer[PATH_MAX + 64];
 
 void Put(const char *text) {
     for (size_t left = std::strlen(text); left > 0;) {
@@ -23,13 +22,6 @@ void Put(const char *text) {
         if (n <= 0) return;
         text += n, left -= size_t(n);
     }
-}
-
-void PutConverted(const char *cp932) {
-    if (Cp932ToUtf8(cp932, std::strlen(cp932), Converted, sizeof Converted, false))
-        Put(Converted);
-    else
-        Put("?");
 }
 
 // Reads one line of standard input, a byte at a time so that nothing past it is taken from the
@@ -69,13 +61,96 @@ bool IsCancel(const char *answer) {
 // The caption line and the text.
 void PutHead(const char *text, const char *caption) {
     Put("=== ");
-    PutConverted(caption);
+    Put(caption);
     Put(" ===\n");
-    PutConverted(text);
+    Put(text);
     Put("\n");
 }
 
+// Whether someone can read or answer a box here (see terminal_box.h).
+bool Usable() {
+    if (AnsweredYes() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO)) return true;
+    struct stat st;
+    if (fstat(STDIN_FILENO, &st) == 0 && !S_ISCHR(st.st_mode)) return true;
+    WayFailed("standard input is no terminal, and no script feeds it");
+    return false;
+}
+
+WayResult Show(const Box &box) {
+    if (!Usable()) return WayUnavailable;
+    return ShowTerminalBox(box.text, box.caption, box.asks) ? WayOk : WayCancel;
+}
+
+// A box that lists choices, numbered from 1, with the buttons "[1] [2] ... [Cancel]", and reads
+// which one: a number chooses it ("-> 2"); an empty line, "c" or "cancel" chooses none
+// ("-> Cancel"), and so does the end of input ("-> closed").
+WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+    if (!Usable()) return WayUnavailable;
+    PutHead(box.text, box.caption);
+    char number[32];
+    for (size_t i = 0; i < list.count; i++) {
+        std::snprintf(number, sizeof number, "%zu. ", i + 1);
+        Put(number);
+        Put(list.rows[i].line);
+        Put("\n");
+    }
+    for (;;) {
+        for (size_t i = 0; i < list.count; i++) {
+            std::snprintf(number, sizeof number, "[%zu] ", i + 1);
+            Put(number);
+        }
+        Put("[Cancel]\n");
+        if (!ReadAnswer()) {
+            Put("-> closed\n\n");
+            return WayCancel;
+        }
+        if (Answer[0] == 0 || IsCancel(Answer)) {
+            Put("-> Cancel\n\n");
+            return WayCancel;
+        }
+        char *end = nullptr;
+        const unsigned long number_ = std::strtoul(Answer, &end, 10);
+        if (Answer[0] >= '0' && Answer[0] <= '9' && *end == 0 && number_ >= 1 &&
+            number_ <= list.count) {
+            std::snprintf(number, sizeof number, "-> %lu\n\n", number_);
+            Put(number);
+            *chosen = number_ - 1;
+            return WayOk;
+        }
+    }
+}
+
+// A box that reads a folder: its path on a line ("~/" for the home), with the buttons "[FOLDER]
+// [Cancel]"; an empty line, "c" or "cancel" chooses none, and so does the end of input.
+WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) {
+    if (!Usable()) return WayUnavailable;
+    PutHead(box.text, box.caption);
+    Put("[FOLDER] [Cancel]\n");
+    if (!ReadAnswer()) {
+        Put("-> closed\n\n");
+        return WayCancel;
+    }
+    if (Answer[0] == 0 || IsCancel(Answer)) {
+        Put("-> Cancel\n\n");
+        return WayCancel;
+    }
+    const char *home = std::getenv("HOME");
+    const bool inHome = Answer[0] == '~' && (Answer[1] == '/' || Answer[1] == 0) && home;
+    const int length = inHome ? std::snprintf(folder, room, "%s%s", home, Answer + 1)
+                              : std::snprintf(folder, room, "%s", Answer);
+    if (length < 0 || size_t(length) >= room) {
+        Put("-> Cancel\n\n");
+        return WayCancel;
+    }
+    Put("-> ");
+    Put(folder);
+    Put("\n\n");
+    return WayOk;
+}
+
 } // namespace
+
+const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder};
 
 void PrintTerminalLine(const char *text) {
     Put(text);
@@ -103,41 +178,6 @@ bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answ
         if (IsCancel(Answer)) {
             Put("-> Cancel\n\n");
             return false;
-        }
-    }
-}
-
-int ShowTerminalChoice(const char *text, const char *caption, const TerminalChoices &choices) {
-    PutHead(text, caption);
-    const size_t count = choices.Count();
-    char number[32];
-    for (size_t i = 0; i < count; i++) {
-        std::snprintf(number, sizeof number, "%zu. ", i + 1);
-        Put(number);
-        choices.Line(i, Line, sizeof Line);
-        Put(Line);
-        Put("\n");
-    }
-    for (;;) {
-        for (size_t i = 0; i < count; i++) {
-            std::snprintf(number, sizeof number, "[%zu] ", i + 1);
-            Put(number);
-        }
-        Put("[Cancel]\n");
-        if (!ReadAnswer()) {
-            Put("-> closed\n\n");
-            return -1;
-        }
-        if (Answer[0] == 0 || IsCancel(Answer)) {
-            Put("-> Cancel\n\n");
-            return -1;
-        }
-        char *end = nullptr;
-        const unsigned long chosen = std::strtoul(Answer, &end, 10);
-        if (Answer[0] >= '0' && Answer[0] <= '9' && *end == 0 && chosen >= 1 && chosen <= count) {
-            std::snprintf(number, sizeof number, "-> %lu\n\n", chosen);
-            Put(number);
-            return int(chosen - 1);
         }
     }
 }

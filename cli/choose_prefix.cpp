@@ -1,19 +1,57 @@
 #include "cli/choose_prefix.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "boxes/message_box.h"
+#include "boxes/boxes.h"
 #include "boxes/terminal_box.h"
+#include "boxes/way.h"
 #include "launchers/prefix_search.h"
-#include "platform/platform.h"
 #include "platform/posix/wine_prefix.h"
 #include "texts/messages.h"
 #include "wine/cp932.h"
 
 namespace {
+
+const char *const LauncherNames[] = {
+    "Wine",           "winetricks",   "Steam",           "Lutris",    "Bottles",
+    "Heroic",         "umu-launcher", "Faugus Launcher", "CrossOver", "PlayOnLinux",
+    "Wineのメニュー", // an entry that Wine's menu builder wrote
+    "ホーム",         // a folder of the home
+};
+static_assert(sizeof LauncherNames / sizeof LauncherNames[0] == LauncherHome + 1,
+              "a name for each launcher");
+
+// The texts of the native program's own dialogs.
+constexpr char SeveralText[] = "Ｏｌｖａｎのインストールが複数見つかりました。\n"
+                               "更新するものを選んでください。";
+constexpr char ElsewhereText[] = "WINEPREFIX の %s には、Ｏｌｖａｎがインストールされていません。\n"
+                                 "次の場所に見つかりました。更新するものを選んでください。";
+constexpr char PatchLabel[] = "更新する";
+constexpr char NoneFoundText[] = "ＯｌｖａｎがインストールされたWineのプレフィックスが"
+                                 "見つかりませんでした。";
+constexpr char NoneAtVariableText[] = "WINEPREFIX の %s にも、ほかの場所にも、"
+                                      "Ｏｌｖａｎは見つかりませんでした。";
+constexpr char LookedText[] =
+    "探した場所:\n"
+    "・~/.wine、winetricks のプレフィックス\n"
+    "・Steam（Proton）、Lutris、Bottles、Heroic、umu-launcher、Faugus Launcher、"
+    "CrossOver、PlayOnLinux のプレフィックス\n"
+    "・Wine がメニューとデスクトップに作った項目の指すプレフィックス\n"
+    "・ホームフォルダーにあるプレフィックス\n\n"
+    "Ｏｌｖａｎを入れたWineのプレフィックスか、ゲームのフォルダーを選んでください。";
+constexpr char ChooseFolderLabel[] = "フォルダーを選ぶ…";
+constexpr char ChooserText[] = "Ｏｌｖａｎを入れたWineのプレフィックスか、ゲームのフォルダー";
+constexpr char NotInPrefixText[] =
+    "%s は、Wineのプレフィックスの中にありません。\n\n"
+    "user.reg と drive_c のあるフォルダーか、その中のゲームのフォルダーを選んでください。";
+constexpr char NoChooserText[] =
+    "ここではフォルダーを選ぶ画面を出せません。\n"
+    "端末で「olvan-update --prefix フォルダー」を実行して、プレフィックスを指定してください。";
+constexpr char PrefixNoteFormat[] = "Wineのプレフィックス: %s（%s）";
 
 // The game's folder of a prefix found, in UTF-8.
 const char *FolderOf(const FoundPrefix &found, char (&utf8)[800]) {
@@ -23,59 +61,150 @@ const char *FolderOf(const FoundPrefix &found, char (&utf8)[800]) {
     return utf8;
 }
 
-// "PREFIX  (FOLDER)", a line for each prefix found.
-class FoundLines final : public TerminalChoices {
-  public:
-    explicit FoundLines(const FoundPrefixes &found) : found_(found) {}
-    size_t Count() const override { return found_.Count(); }
-    void Line(size_t i, char *out, size_t room) const override {
-        char folder[800];
-        std::snprintf(out, room, "%s  (%s)", found_[i].path, FolderOf(found_[i], folder));
-    }
+// "LAUNCHER: NAME", or the launcher alone where it keeps no name.
+void Describe(const FoundPrefix &found, char *out, size_t room) {
+    std::snprintf(out, room, "%s%s%s", LauncherNames[found.launcher], found.name[0] ? ": " : "",
+                  found.name);
+}
 
-  private:
-    const FoundPrefixes &found_;
+// The copies found as rows to choose from: for a table, each one's launcher, its name there, its
+// prefix and its game's folder; in a line, "PREFIX  (LAUNCHER: NAME, FOLDER)".
+constexpr size_t MaxRows = 64;
+struct Table {
+    const FoundPrefix *copies[MaxRows];
+    char described[MaxRows][320];
+    char folders[MaxRows][800];
+    char lines[MaxRows][PATH_MAX + 1200];
+    ChoiceRow rows[MaxRows];
+    size_t count;
 };
+Table Copies;
 
-// Chooses the prefix named on the command line, else $WINEPREFIX, where one is.
-bool ChooseNamedPrefix(const char *named) {
-    const char *variable = std::getenv("WINEPREFIX");
-    if (!named && !(variable && *variable)) return false;
-    SetWinePrefix(named ? named : variable);
+// On the terminal, in order of path, so that the numbers are those of --list; in a window, the
+// copy used last first.
+ChoiceList MakeRows(const FoundPrefixes &found, bool lastUsedFirst) {
+    Copies.count = found.Count() < MaxRows ? found.Count() : MaxRows;
+    for (size_t i = 0; i < Copies.count; i++) Copies.copies[i] = &found[i];
+    if (lastUsedFirst)
+        std::qsort(Copies.copies, Copies.count, sizeof *Copies.copies,
+                   [](const void *a, const void *b) {
+                       const FoundPrefix &x = **static_cast<const FoundPrefix *const *>(a);
+                       const FoundPrefix &y = **static_cast<const FoundPrefix *const *>(b);
+                       if (x.lastUsed != y.lastUsed) return x.lastUsed > y.lastUsed ? -1 : 1;
+                       return std::strcmp(x.path, y.path);
+                   });
+    for (size_t i = 0; i < Copies.count; i++) {
+        const FoundPrefix &copy = *Copies.copies[i];
+        Describe(copy, Copies.described[i], sizeof Copies.described[i]);
+        FolderOf(copy, Copies.folders[i]);
+        std::snprintf(Copies.lines[i], sizeof Copies.lines[i], "%s  (%s, %s)", copy.path,
+                      Copies.described[i], Copies.folders[i]);
+        Copies.rows[i] = {{LauncherNames[copy.launcher], copy.name, copy.path, Copies.folders[i]},
+                          Copies.lines[i]};
+    }
+    return {{"ランチャー", "名前", "Wineのプレフィックス", "ゲームのフォルダー"},
+            Copies.rows,
+            Copies.count};
+}
+
+char Text[PATH_MAX + 2048];
+char Note[PATH_MAX + 400];
+
+// The player chooses one of the copies found, under text; false where none is chosen.
+bool ChooseAmong(const FoundPrefixes &found, const char *text) {
+    const bool terminal = BoxesGoToTerminal();
+    const ChoiceList list = MakeRows(found, !terminal);
+    const long chosen = ShowChoice(text, AppCaption, list, PatchLabel);
+    if (chosen < 0) return false;
+    SetWinePrefix(Copies.copies[chosen]->path);
     return true;
+}
+
+// Nothing found: says so, first in why, and where the search looked, and has the player choose the
+// prefix, or a folder in it, by hand; false where none is chosen.
+bool ChooseByHand(const char *why) {
+    std::snprintf(Text, sizeof Text, "%s\n\n%s", why, LookedText);
+    const char *home = std::getenv("HOME");
+    for (;;) {
+        if (!ShowQuestion(Text, AppCaption, ChooseFolderLabel)) return false;
+        char folder[PATH_MAX], prefix[PATH_MAX];
+        const WayResult result =
+            ShowFolderChooser(ChooserText, AppCaption, home, folder, sizeof folder);
+        if (result == WayUnavailable) {
+            ShowMessage(NoChooserText, AppCaption);
+            return false;
+        }
+        if (result == WayCancel) return false;
+        if (FindPrefixAbove(folder, prefix)) {
+            SetWinePrefix(prefix);
+            return true;
+        }
+        std::snprintf(Text, sizeof Text, NotInPrefixText, folder);
+    }
+}
+
+// The prefix named on the command line, else $WINEPREFIX, where one is.
+const char *Named(const char *named) {
+    if (named) return named;
+    const char *variable = std::getenv("WINEPREFIX");
+    return variable && *variable ? variable : nullptr;
 }
 
 } // namespace
 
 bool ChoosePrefix(const char *named) {
-    if (ChooseNamedPrefix(named)) return true;
+    if (named) {
+        SetWinePrefix(named);
+        return true;
+    }
+    // $WINEPREFIX, where it holds the game; where it does not, it may be left over from another
+    // program, and the search offers the copies that it finds.
+    const char *variable = Named(nullptr);
+    if (variable && PrefixHoldsGame(variable)) {
+        SetWinePrefix(variable);
+        return true;
+    }
     FoundPrefixes found;
     FindGamePrefixes(&found);
     if (found.Count() == 0) {
-        SetWinePrefix(nullptr);
-        return true;
+        char why[PATH_MAX + 400];
+        if (variable)
+            std::snprintf(why, sizeof why, NoneAtVariableText, variable);
+        else
+            std::snprintf(why, sizeof why, "%s", NoneFoundText);
+        return ChooseByHand(why);
     }
-    if (found.Count() == 1) {
-        SetWinePrefix(found[0].path);
-        if (BoxesGoToTerminal()) {
-            char line[sizeof found[0].path + 16];
-            std::snprintf(line, sizeof line, "Wine prefix: %s", found[0].path);
-            PrintTerminalLine(line);
-        }
-        return true;
+    if (variable) {
+        std::snprintf(Text, sizeof Text, ElsewhereText, variable);
+        return ChooseAmong(found, Text);
     }
-    if (!BoxesGoToTerminal()) {
-        PlatformTell(SeveralFoundSdlText, AppCaption);
-        return false;
+    if (found.Count() > 1) {
+        // The terminal's words ask for a number.
+        char several[512];
+        if (!BoxesGoToTerminal() || !Cp932ToUtf8(SeveralFoundText, std::strlen(SeveralFoundText),
+                                                 several, sizeof several, false))
+            std::snprintf(several, sizeof several, "%s", SeveralText);
+        return ChooseAmong(found, several);
     }
-    const int chosen = ShowTerminalChoice(SeveralFoundText, AppCaption, FoundLines(found));
-    if (chosen < 0) return false;
-    SetWinePrefix(found[size_t(chosen)].path);
+    // One copy: the player did not choose it, so its confirmation says which it is.
+    SetWinePrefix(found[0].path);
+    char described[320];
+    Describe(found[0], described, sizeof described);
+    if (BoxesGoToTerminal()) {
+        std::snprintf(Note, sizeof Note, "Wine prefix: %s  (%s)", found[0].path, described);
+        PrintTerminalLine(Note);
+    } else {
+        std::snprintf(Note, sizeof Note, PrefixNoteFormat, found[0].path, described);
+        SetQuestionNote(Note);
+    }
     return true;
 }
 
 bool ChoosePrefixWithoutBoxes(const char *named) {
-    if (ChooseNamedPrefix(named)) return true;
+    if (const char *chosen = Named(named)) {
+        SetWinePrefix(chosen);
+        return true;
+    }
     FoundPrefixes found;
     FindGamePrefixes(&found);
     if (found.Count() == 1) {

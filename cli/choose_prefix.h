@@ -1,11 +1,12 @@
 // Which Wine prefix the native program patches.
 #pragma once
 
-// Chooses the prefix: the one named on the command line (null where none is), else $WINEPREFIX,
-// else the one that the search finds. Where it finds several, the terminal lists them and asks
-// which, and a box of SDL's says how to choose one; where it finds none, none is chosen and the
-// update says that the game is not installed. False where the update is not to run: several were
-// found and none was chosen.
+// Chooses the prefix: the one named on the command line (null where none is), else $WINEPREFIX
+// where it holds the game, else the one that the search finds, whose confirmation then names it.
+// Where the search finds several, the player chooses one in a list; where it finds none, it says
+// where it looked, and the player chooses the prefix, or a folder in it, by hand; where
+// $WINEPREFIX holds no game, it says so first. False where the update is not to run: none was
+// chosen.
 bool ChoosePrefix(const char *named);
 
 // Prints each prefix that the search finds, a tab, and the game's folder there, a line each.

@@ -25,10 +25,12 @@ const char Help[] =
     "  --help        print this, and patch nothing\n"
     "  --version     print the version, and patch nothing\n"
     "\n"
-    "Without --prefix the prefix is $WINEPREFIX; without either, the program looks for the\n"
-    "game in the prefixes of Wine, winetricks, Steam, Lutris, Bottles, Heroic, umu-launcher,\n"
-    "Faugus Launcher, CrossOver and PlayOnLinux. Its boxes are SDL's where a display can be\n"
-    "had, else printed here, their answers read from standard input. See olvan-update(1).\n";
+    "Without --prefix the prefix is $WINEPREFIX where it holds the game; else the program\n"
+    "looks for the game in the prefixes of Wine, winetricks, Steam, Lutris, Bottles, Heroic,\n"
+    "umu-launcher, Faugus Launcher, CrossOver and PlayOnLinux, those that Wine's menu entries\n"
+    "name and those in the home, and where it finds several, asks which. Its boxes are GTK's,\n"
+    "zenity's, kdialog's or SDL's where a display can be had, else printed here, their answers\n"
+    "read from standard input. See olvan-update(1).\n";
 
 bool ParseCommandLine(int argc, char **argv, CommandLine *line) {
     static const option Options[] = {

@@ -2,11 +2,18 @@
 #include <csignal>
 #include <cstdio>
 
-#include "boxes/message_box.h"
+#include "boxes/boxes.h"
 #include "cli/check_files.h"
 #include "cli/choose_prefix.h"
 #include "cli/command_line.h"
 #include "flow/program.h"
+
+namespace {
+
+// The exit code where no box could be shown: nothing was done.
+constexpr int NoBoxExitCode = 3;
+
+} // namespace
 
 int main(int argc, char **argv) {
     // A reader that goes away (olvan-update | head) must not end the update half-way: the boxes
@@ -33,7 +40,8 @@ int main(int argc, char **argv) {
     }
     if (line.check) return ChoosePrefixWithoutBoxes(line.prefix) ? CheckGameFiles() : 1;
     if (line.yes) AnswerYes();
-    // Every outcome of the update, failures included, ends the program with 0.
+    // Every outcome of the update, failures included, ends the program with 0; but where a box
+    // could be shown by no way at all, nobody saw what happened, and nothing was written.
     if (ChoosePrefix(line.prefix)) RunOlvanUpdate();
-    return 0;
+    return SomeBoxUnseen() ? NoBoxExitCode : 0;
 }

@@ -239,6 +239,7 @@ function(olvan_unit_tests name)
     add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
     olvan_tool_flags(${name})
     target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${OLVAN_OPTIONS_sanitized}>)
+    target_link_options(${name} PRIVATE ${OLVAN_LINK_sanitized})
     target_compile_definitions(${name} PRIVATE OLVAN_RECORD_DIR="${OLVAN_RECORD_DIR}"
         OLVAN_TEXTS_PATH="${CMAKE_SOURCE_DIR}/tests/support/texts.tsv")
     foreach(library ${arg_LIBRARIES})

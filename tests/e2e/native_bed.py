@@ -53,10 +53,10 @@ class NativePrefix(GamePrefix):
             answers += self.ANSWERS[key]
         else:
             answers += "\n" * 8
-        env = dict(os.environ, WINEPREFIX=str(self.root))
-        env.pop("DISPLAY", None)
-        env.pop("WAYLAND_DISPLAY", None)
-        run = subprocess.run(self.as_player + [str(program), *case.args], input=answers.encode(),
+        # The prefix named, as the player names it: the one that holds no game included.
+        env = {k: v for k, v in os.environ.items() if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY")}
+        run = subprocess.run(self.as_player + [str(program), "--prefix", str(self.root), *case.args],
+                             input=answers.encode(),
                              capture_output=True, env=env, cwd=self.start_folder(case), timeout=60)
         return parse_terminal_boxes(run.stdout.decode()), run.returncode
 

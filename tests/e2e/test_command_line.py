@@ -3,6 +3,7 @@ a terminal, which scripts read. Where it finds the prefix by itself is test_pref
 the update's outcomes are the end-to-end table's (cases.py)."""
 
 import os
+import subprocess
 from pathlib import Path
 
 import pytest
@@ -154,3 +155,24 @@ def test_check_a_copy_that_is_not_there(build, home):
         ran = run_command(build, home, ["--check", *args], "\n")
         assert ran.returncode == 1 and not ran.stdout, args
         assert ran.stderr.decode() == f"olvan-update: {err}\n"
+
+
+@pytest.mark.parametrize("args, code, patches", [
+    ([], 3, False),
+    (["--yes"], 0, True),
+], ids=["nobody-to-answer", "answered-already"])
+def test_no_display_and_no_terminal(build, home, args, code, patches):
+    """No display, standard input from /dev/null and the output to a log, as a program started by
+    a service: a box that asks cannot be answered, so the program says so on standard error and
+    ends with 3, having changed nothing; with --yes the boxes are printed for the record."""
+    prefix = make_plain_prefix(home / "olvan")
+    with open(home / "log", "wb") as log:
+        ran = subprocess.run([str(build / "olvan-update"), "--prefix", str(prefix), *args],
+                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.PIPE, timeout=60,
+                             env={k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
+    assert ran.returncode == code and patched(prefix) == patches, ran.stderr
+    said = ran.stderr.decode()
+    if code:
+        assert said.startswith("olvan-update: no way to show this box (terminal: ") and TEXTS["ConfirmText"] in said
+    else:
+        assert not said and TEXTS["FinishedText"] in (home / "log").read_text()

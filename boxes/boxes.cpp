@@ -1,0 +1,187 @@
+#include "boxes/boxes.h"
+
+#include <strings.h>
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "boxes/terminal_box.h"
+#include "boxes/way.h"
+#include "platform/platform.h"
+#include "wine/cp932.h"
+
+namespace {
+
+const BoxWay *const AllWays[] = {&GtkWay, &ZenityWay, &KdialogWay, &SdlWay, &TerminalWay};
+constexpr size_t WayCount = sizeof AllWays / sizeof AllWays[0];
+
+// The ways of this run, in order, each with why it failed where it did.
+struct Tried {
+    const BoxWay *way;
+    bool failed;
+    char why[200];
+};
+Tried Ways[WayCount];
+size_t Count = 0;
+bool Chosen = false;
+Tried *Current = nullptr;
+
+bool Yes = false;
+bool Unseen = false;
+const char *QuestionNote = nullptr;
+
+bool DisplayNamed() {
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// OLVAN_BOXES where it is set, else every way where a display can be had, else the terminal.
+void ChooseWays() {
+    if (Chosen) return;
+    Chosen = true;
+    const char *named = std::getenv("OLVAN_BOXES");
+    if (named && *named) {
+        for (const char *p = named; *p;) {
+            const size_t length = std::strcspn(p, ",");
+            for (const BoxWay *way : AllWays)
+                if (std::strlen(way->name) == length && std::strncmp(way->name, p, length) == 0 &&
+                    Count < WayCount)
+                    Ways[Count++] = {way, false, {}};
+            p += length + (p[length] == ',');
+        }
+        return;
+    }
+    for (const BoxWay *way : AllWays)
+        if (DisplayNamed() || way == &TerminalWay) Ways[Count++] = {way, false, {}};
+}
+
+// Where no way could show a box: its text on standard error, with why each way failed.
+void SayUnseen(const Box &box) {
+    Unseen = true;
+    std::fprintf(stderr, "olvan-update: no way to show this box");
+    for (size_t i = 0; i < Count; i++)
+        std::fprintf(stderr, "%s%s: %s", i ? "; " : " (", Ways[i].way->name,
+                     Ways[i].why[0] ? Ways[i].why : "it shows no box of this kind");
+    std::fprintf(stderr, "%s%s:\n%s\n%s\n", Count ? ")" : "",
+                 box.asks ? ", so it is taken as cancelled" : "", box.caption, box.text);
+}
+
+// Tries each way that may still show boxes, in order, with try_, until one shows the box.
+template <typename Try> WayResult Show(Try try_) {
+    ChooseWays();
+    for (size_t i = 0; i < Count; i++) {
+        if (Ways[i].failed) continue;
+        Current = &Ways[i];
+        const WayResult result = try_(*Ways[i].way);
+        Current = nullptr;
+        if (result != WayUnavailable) return result;
+    }
+    return WayUnavailable;
+}
+
+} // namespace
+
+void WayFailed(const char *format, ...) {
+    if (!Current) return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(Current->why, sizeof Current->why, format, arguments);
+    va_end(arguments);
+    Current->failed = true;
+}
+
+void AnswerYes() {
+    Yes = true;
+}
+
+bool AnsweredYes() {
+    return Yes;
+}
+
+bool EnvironmentIsUtf8() {
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value) return strcasestr(value, "utf-8") || strcasestr(value, "utf8");
+    }
+    return false;
+}
+
+void SetQuestionNote(const char *note) {
+    QuestionNote = note;
+}
+
+bool BoxesGoToTerminal() {
+    ChooseWays();
+    for (size_t i = 0; i < Count; i++)
+        if (!Ways[i].failed) return Ways[i].way == &TerminalWay;
+    return false;
+}
+
+bool SomeBoxUnseen() {
+    return Unseen;
+}
+
+void ShowMessage(const char *text, const char *caption) {
+    Box box{caption, text};
+    if (Show([&](const BoxWay &way) { return way.show(box); }) == WayUnavailable) SayUnseen(box);
+}
+
+bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
+    Box box{caption, text, QuestionNote, true, okLabel};
+    // Answered already: the terminal still shows the box, with its answer, for the record.
+    if (Yes) {
+        if (BoxesGoToTerminal()) ShowTerminalBox(box.text, box.caption, true, true);
+        return true;
+    }
+    const WayResult result = Show([&](const BoxWay &way) { return way.show(box); });
+    if (result == WayUnavailable) SayUnseen(box);
+    return result == WayOk;
+}
+
+long ShowChoice(const char *text, const char *caption, const ChoiceList &list,
+                const char *okLabel) {
+    Box box{caption, text, nullptr, true, okLabel};
+    size_t chosen = 0;
+    const WayResult result = Show([&](const BoxWay &way) {
+        return way.choose ? way.choose(box, list, &chosen) : WayUnavailable;
+    });
+    if (result == WayUnavailable) SayUnseen(box);
+    return result == WayOk && chosen < list.count ? long(chosen) : -1;
+}
+
+WayResult ShowFolderChooser(const char *text, const char *caption, const char *start, char *folder,
+                            size_t room) {
+    Box box{caption, text, nullptr, true};
+    return Show([&](const BoxWay &way) {
+        return way.chooseFolder ? way.chooseFolder(box, start, folder, room) : WayUnavailable;
+    });
+}
+
+// The platform's boxes, whose texts are in code page 932.
+
+namespace {
+
+char Text[2048];
+char Caption[512];
+
+bool Convert(const char *text, const char *caption) {
+    return Cp932ToUtf8(text, std::strlen(text), Text, sizeof Text, false) &&
+           Cp932ToUtf8(caption, std::strlen(caption), Caption, sizeof Caption, false);
+}
+
+} // namespace
+
+void PlatformTell(const char *text, const char *caption) {
+    if (Convert(text, caption)) ShowMessage(Text, Caption);
+}
+
+bool PlatformAsk(const char *text, const char *caption) {
+    return Convert(text, caption) && ShowQuestion(Text, Caption);
+}

@@ -1,0 +1,43 @@
+// The native program's boxes and dialogs, shown with what the desktop has. Where a display can be
+// had (DISPLAY or WAYLAND_DISPLAY), each box is tried with GTK 3, loaded when the first box is
+// shown; then with the desktop's dialog programs, zenity and kdialog; then with SDL 2, loaded
+// likewise; and last on the terminal, where someone can read it. A way that cannot show a box is
+// not tried again. OLVAN_BOXES, a list of names separated by commas (gtk, zenity, kdialog, sdl,
+// terminal), takes those ways alone, in that order. Where no way can show a box, the box's text
+// and why each way failed go to standard error, and the box counts as cancelled. Texts are UTF-8;
+// the platform's boxes (PlatformTell, PlatformAsk) convert theirs from code page 932.
+#pragma once
+
+#include <cstddef>
+
+#include "boxes/way.h"
+
+// Answers OK to every box that asks, without asking (--yes); the terminal still prints it.
+void AnswerYes();
+
+// Sets a line shown below the text of every box that asks from now on (the prefix that the update
+// patches, where the player did not choose it); null for none.
+void SetQuestionNote(const char *note);
+
+// Whether the boxes go to the terminal: where no display can be had, or OLVAN_BOXES says so.
+bool BoxesGoToTerminal();
+
+// A box that tells, with OK alone.
+void ShowMessage(const char *text, const char *caption);
+
+// A box that asks, with OK (labelled okLabel where given) and Cancel; true for OK.
+bool ShowQuestion(const char *text, const char *caption, const char *okLabel = nullptr);
+
+// A list to choose one row from, with OK (labelled okLabel where given) and Cancel; the index of
+// the row chosen, or -1 for none.
+long ShowChoice(const char *text, const char *caption, const ChoiceList &list,
+                const char *okLabel = nullptr);
+
+// A folder chooser that starts in start: WayOk with the folder in folder (room bytes), WayCancel,
+// or WayUnavailable where no way at hand chooses folders (SDL's boxes have none).
+WayResult ShowFolderChooser(const char *text, const char *caption, const char *start, char *folder,
+                            size_t room);
+
+// Whether some box could be shown by no way at all: the program then ends with an exit code of its
+// own.
+bool SomeBoxUnseen();

@@ -1,0 +1,91 @@
+// kdialog, the dialog program of KDE's desktop, for a desktop where neither GTK 3 nor zenity can
+// be had. Its exit code is 0 for OK (or Yes), 1 for Cancel (or No) and the close box, and 2 for
+// Escape on a question; where it cannot open the display, Qt ends it with a signal.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "boxes/dialog_program.h"
+#include "boxes/way.h"
+
+namespace {
+
+DialogOutcome Outcome;
+char Text[4096];
+
+WayResult Answer(bool asks = false) {
+    if (asks && Outcome.code == 2) return WayCancel;
+    if (Outcome.code == -1) {
+        WayFailed("kdialog is not installed");
+        return WayUnavailable;
+    }
+    if (Outcome.code != 0 && Outcome.code != 1) {
+        Outcome.err[std::strcspn(Outcome.err, "\n")] = 0;
+        if (Outcome.code == -2)
+            WayFailed("kdialog was ended by a signal");
+        else
+            WayFailed("kdialog failed with exit code %d: %s", Outcome.code, Outcome.err);
+        return WayUnavailable;
+    }
+    return Outcome.code == 0 ? WayOk : WayCancel;
+}
+
+WayResult Show(const Box &box) {
+    if (std::snprintf(Text, sizeof Text, "%s%s%s", box.text, box.note ? "\n\n" : "",
+                      box.note ? box.note : "") >= int(sizeof Text))
+        return WayUnavailable;
+    const char *const tells[] = {"kdialog", "--title", box.caption, "--msgbox", Text, nullptr};
+    const char *const asks[] = {"kdialog",
+                                "--title",
+                                box.caption,
+                                "--yesno",
+                                Text,
+                                "--yes-label",
+                                box.okLabel ? box.okLabel : "OK",
+                                "--no-label",
+                                "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB",
+                                nullptr};
+    RunDialogProgram(box.asks ? asks : tells, &Outcome);
+    const WayResult result = Answer(box.asks);
+    return result == WayCancel && !box.asks ? WayOk : result;
+}
+
+// A menu of the rows' lines, each tagged with its number, which kdialog prints for the one chosen.
+WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+    if (list.count > 64) return WayUnavailable;
+    const char *argv[8 + 2 * 64];
+    char numbers[64][24];
+    size_t n = 0;
+    for (const char *option : {"kdialog", "--title", box.caption, "--menu", box.text})
+        argv[n++] = option;
+    for (size_t i = 0; i < list.count; i++) {
+        std::snprintf(numbers[i], sizeof numbers[i], "%zu", i + 1);
+        argv[n++] = numbers[i];
+        argv[n++] = list.rows[i].line;
+    }
+    argv[n] = nullptr;
+    RunDialogProgram(argv, &Outcome);
+    const WayResult result = Answer();
+    const long number = result == WayOk ? std::strtol(Outcome.out, nullptr, 10) : 0;
+    if (number < 1 || size_t(number) > list.count)
+        return result == WayUnavailable ? result : WayCancel;
+    *chosen = size_t(number - 1);
+    return WayOk;
+}
+
+WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
+    const char *const argv[] = {"kdialog",           "--title", box.text, "--getexistingdirectory",
+                                start ? start : ".", nullptr};
+    RunDialogProgram(argv, &Outcome);
+    const WayResult result = Answer();
+    if (result != WayOk) return result;
+    Outcome.out[std::strcspn(Outcome.out, "\n")] = 0;
+    return Outcome.out[0] && std::snprintf(folder, room, "%s", Outcome.out) < int(room) ? WayOk
+                                                                                        : WayCancel;
+}
+
+} // namespace
+
+const BoxWay KdialogWay = {"kdialog", Show, Choose, ChooseFolder};

@@ -1,0 +1,62 @@
+// One way of showing the native program's boxes: a toolkit loaded when a box is shown, a dialog
+// program of the desktop, or the terminal. Each way is a file of this room; boxes.cpp tries them in
+// turn. Texts are UTF-8.
+#pragma once
+
+#include <cstddef>
+
+// What came of a box.
+enum WayResult {
+    WayOk,          // OK, or the row or folder chosen
+    WayCancel,      // Cancel, Escape or the close box
+    WayUnavailable, // the way cannot show it: try the next
+};
+
+struct Box {
+    const char *caption;
+    const char *text;
+    const char *note = nullptr;    // a line below the text, apart from it, or null
+    bool asks = false;             // OK and Cancel, with a question mark; else OK alone
+    const char *okLabel = nullptr; // the OK button's label where it is not "OK"
+};
+
+// The rows of a list to choose one from: each row's columns, under the columns' headings, for a
+// way that draws a table, and the row in one line for a way that shows text alone.
+constexpr size_t ChoiceColumns = 4;
+struct ChoiceRow {
+    const char *columns[ChoiceColumns];
+    const char *line;
+};
+struct ChoiceList {
+    const char *headings[ChoiceColumns];
+    const ChoiceRow *rows;
+    size_t count;
+};
+
+struct BoxWay {
+    const char *name; // as OLVAN_BOXES names it
+    // A box that tells, or asks where box.asks.
+    WayResult (*show)(const Box &box);
+    // A list to choose one row from, *chosen its index; null where the way has none.
+    WayResult (*choose)(const Box &box, const ChoiceList &list, size_t *chosen);
+    // A folder chooser, which starts in start and writes the folder chosen into folder (room
+    // bytes); null where the way has none.
+    WayResult (*chooseFolder)(const Box &box, const char *start, char *folder, size_t room);
+};
+
+// Whether every box that asks is answered OK already (--yes).
+bool AnsweredYes();
+
+// Whether the environment gives a program a locale of UTF-8: whether the first of LC_ALL,
+// LC_CTYPE and LANG that is set names one.
+bool EnvironmentIsUtf8();
+
+// Says why the way that is being tried cannot show a box, for the line on standard error where
+// no way can (printf's format).
+void WayFailed(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+extern const BoxWay GtkWay;
+extern const BoxWay ZenityWay;
+extern const BoxWay KdialogWay;
+extern const BoxWay SdlWay;
+extern const BoxWay TerminalWay;

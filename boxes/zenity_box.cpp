@@ -1,0 +1,122 @@
+// zenity, the dialog program of GNOME's desktop (and of many another), for a desktop where GTK 3
+// cannot be loaded in the program but zenity is installed (zenity 4 is built on GTK 4). Its texts
+// are Pango markup, escaped here; its exit code is 0 for OK and 1 for Cancel or the close box, and
+// 1 too where it cannot open the display, which it then says.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "boxes/dialog_program.h"
+#include "boxes/way.h"
+
+namespace {
+
+constexpr char Cancel[] =
+    "--cancel-label=\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB";
+
+DialogOutcome Outcome;
+char Title[512], Text[4096], OkLabel[256];
+
+// The options that every dialog takes: its caption, its text, the label of OK.
+bool Common(const Box &box, const char *below) {
+    char text[sizeof Text - 64];
+    const bool fits =
+        std::snprintf(Title, sizeof Title, "--title=%s", box.caption) < int(sizeof Title) &&
+        std::snprintf(text, sizeof text, "%s%s%s", box.text, below ? "\n\n" : "",
+                      below ? below : "") < int(sizeof text) &&
+        std::snprintf(OkLabel, sizeof OkLabel, "--ok-label=%s", box.okLabel ? box.okLabel : "OK") <
+            int(sizeof OkLabel);
+    std::strcpy(Text, "--text=");
+    return fits && EscapeMarkup(text, Text + 7, sizeof Text - 7);
+}
+
+// What the outcome means: OK, Cancel, or that zenity could not show the dialog.
+WayResult Answer() {
+    if (Outcome.code == -1) {
+        WayFailed("zenity is not installed");
+        return WayUnavailable;
+    }
+    if (Outcome.code == 1 && std::strstr(Outcome.err, "display")) {
+        WayFailed("zenity cannot open the display");
+        return WayUnavailable;
+    }
+    if (Outcome.code != 0 && Outcome.code != 1) {
+        Outcome.err[std::strcspn(Outcome.err, "\n")] = 0;
+        if (Outcome.code == -2)
+            WayFailed("zenity was ended by a signal");
+        else
+            WayFailed("zenity failed with exit code %d: %s", Outcome.code, Outcome.err);
+        return WayUnavailable;
+    }
+    return Outcome.code == 0 ? WayOk : WayCancel;
+}
+
+WayResult Show(const Box &box) {
+    if (!Common(box, box.note)) return WayUnavailable;
+    // A box that tells has no Cancel to label.
+    const char *const argv[] = {
+        "zenity",    box.asks ? "--question" : "--info", Title,  Text, OkLabel,
+        "--no-wrap", box.asks ? Cancel : nullptr,        nullptr};
+    RunDialogProgram(argv, &Outcome);
+    const WayResult result = Answer();
+    return result == WayCancel && !box.asks ? WayOk : result;
+}
+
+WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+    if (!Common(box, nullptr) || list.count > 64) return WayUnavailable;
+    // A hidden column of each row's number, which zenity prints for the row chosen.
+    const char *argv[16 + ChoiceColumns + 64 * (ChoiceColumns + 1)];
+    char columns[ChoiceColumns][256], numbers[64][24];
+    size_t n = 0;
+    const char *const options[] = {"zenity",
+                                   "--list",
+                                   Title,
+                                   Text,
+                                   OkLabel,
+                                   Cancel,
+                                   "--width=800",
+                                   "--height=400",
+                                   "--hide-column=1",
+                                   "--print-column=1",
+                                   "--column=#"};
+    for (const char *option : options) argv[n++] = option;
+    for (size_t column = 0; column < ChoiceColumns; column++) {
+        std::snprintf(columns[column], sizeof columns[column], "--column=%s",
+                      list.headings[column]);
+        argv[n++] = columns[column];
+    }
+    for (size_t i = 0; i < list.count; i++) {
+        std::snprintf(numbers[i], sizeof numbers[i], "%zu", i + 1);
+        argv[n++] = numbers[i];
+        for (const char *cell : list.rows[i].columns) argv[n++] = cell;
+    }
+    argv[n] = nullptr;
+    RunDialogProgram(argv, &Outcome);
+    const WayResult result = Answer();
+    // OK with no row chosen chooses none.
+    const long number = result == WayOk ? std::strtol(Outcome.out, nullptr, 10) : 0;
+    if (number < 1 || size_t(number) > list.count)
+        return result == WayUnavailable ? result : WayCancel;
+    *chosen = size_t(number - 1);
+    return WayOk;
+}
+
+WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
+    char title[sizeof Title], filename[4200];
+    std::snprintf(title, sizeof title, "--title=%s", box.text);
+    std::snprintf(filename, sizeof filename, "--filename=%s/", start ? start : "");
+    const char *const argv[] = {"zenity", "--file-selection", "--directory",
+                                title,    filename,           nullptr};
+    RunDialogProgram(argv, &Outcome);
+    const WayResult result = Answer();
+    if (result != WayOk) return result;
+    Outcome.out[std::strcspn(Outcome.out, "\n")] = 0;
+    return Outcome.out[0] && std::snprintf(folder, room, "%s", Outcome.out) < int(room) ? WayOk
+                                                                                        : WayCancel;
+}
+
+} // namespace
+
+const BoxWay ZenityWay = {"zenity", Show, Choose, ChooseFolder};
