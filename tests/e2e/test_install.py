@@ -55,12 +55,13 @@ def test_packages_a_deb_that_lintian_passes_and_a_tarball(build, tmp_path):
     subprocess.run(["cpack", "-B", str(tmp_path)], cwd=build, check=True, capture_output=True)
     deb, = tmp_path.glob("olvan-update-1.04-*.deb")
     tarball, = tmp_path.glob("olvan-update-1.04-*.tar.gz")
-    fields = subprocess.run(["dpkg-deb", "-f", str(deb), "Package", "Version", "Section", "Depends", "Recommends"],
-                            capture_output=True, text=True, check=True).stdout
+    fields = subprocess.run(["dpkg-deb", "-f", str(deb), "Package", "Version", "Section", "Depends", "Recommends",
+                             "Suggests"], capture_output=True, text=True, check=True).stdout
     assert fields.startswith("Package: olvan-update\nVersion: 1.04\nSection: otherosfs\nDepends: "), fields
     depends = re.search(r"Depends: (.*)", fields).group(1)
-    assert {d.split()[0] for d in depends.split(", ")} == {"libc6", "libjansson4", "libyaml-0-2"}, depends
-    assert "Recommends: libsdl2-2.0-0" in fields
+    assert {d.split()[0] for d in depends.split(", ")} == {"libc6", "libglib2.0-0", "libjansson4", "libyaml-0-2"}, \
+        depends
+    assert "Recommends: libgtk-3-0 | zenity | kdialog\nSuggests: libsdl2-2.0-0" in fields, fields
     contents = subprocess.run(["dpkg-deb", "-c", str(deb)], capture_output=True, text=True, check=True).stdout
     assert all(f"./usr/{path}" in contents for path in INSTALLED), contents
     lintian = subprocess.run(["lintian", "--allow-root", "--fail-on", "error,warning", str(deb)],

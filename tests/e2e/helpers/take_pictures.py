@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Pictures of the confirmation and the completion box as the real Windows program draws them under
-Wine, with a Japanese font, for the README: the 32-bit image where this host runs 32-bit code,
-else the 64-bit build, as in the tests.
+"""Pictures for the README: the confirmation and the completion box as the real Windows program
+draws them under Wine, with a Japanese font (the 32-bit image where this host runs 32-bit code,
+else the 64-bit build, as in the tests); and the native program's own dialogs as GTK draws them on
+a desktop, the choice among several copies and the help where none is found.
 
     take_pictures.py --build build/native --out docs
 """
@@ -9,12 +10,46 @@ else the 64-bit build, as in the tests.
 import argparse
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 # The Wine bed of the end-to-end tests, and what they share.
 sys.path[:0] = [str(Path(__file__).resolve().parents[1]), str(Path(__file__).resolve().parents[2] / "shared")]
+from desktop_bed import Desktop  # noqa: E402
+from plain_prefix import make_plain_prefix  # noqa: E402
 from support import SetUpError  # noqa: E402
 from wine_bed import WinePrefix, missing_for_wine, wine_kind  # noqa: E402
+
+
+def copies(home: Path):
+    """Three copies of the game, as Steam, Lutris and Bottles keep them."""
+    steam = home / ".local/share/Steam/steamapps"
+    make_plain_prefix(steam / "compatdata/2042420/pfx")
+    (steam / "appmanifest_2042420.acf").write_text('"AppState"\n{\n\t"appid"\t"2042420"\n\t"name"\t"Olvan"\n}\n')
+    make_plain_prefix(home / "Games/olvan")
+    games = home / ".local/share/lutris/games"
+    games.mkdir(parents=True)
+    (games / "olvan-1700000000.yml").write_text(f"game:\n  prefix: {home / 'Games/olvan'}\n")
+    make_plain_prefix(home / ".local/share/bottles/bottles/オルヴァン")
+
+
+def native_pictures(build: Path, out: Path):
+    """The choice among three copies, and the help where none is found, as GTK draws them."""
+    desktop = Desktop(build / "pictures-native", build)
+    try:
+        with tempfile.TemporaryDirectory(prefix="olvan-") as folder:
+            for name, make in (("choice.png", copies), ("not-found.png", lambda home: None)):
+                home = Path(folder) / name.split(".")[0] / "プレイヤー"
+                home.mkdir(parents=True)
+                make(home)
+                desktop.launch(home)
+                window = desktop.wait_window("^Olvan update")
+                desktop.picture(window, out / name)
+                print("wrote", out / name)
+                desktop.kill()
+                desktop.wait_ended()
+    finally:
+        desktop.stop()
 
 
 def main():
@@ -46,6 +81,7 @@ def main():
         return 1
     finally:
         prefix.stop()
+    native_pictures(args.build.resolve(), args.out)
     return 0 if len(boxes) == 2 else 1
 
 

@@ -1,0 +1,239 @@
+"""The native program as a player meets it on a desktop: a real X server (Xvfb, with no window
+manager, so that a new window is a child of the root), the program installed with its desktop entry
+as cmake --install puts them, started from that entry as a launcher starts it (gio launch, in a
+session of its own, with no terminal and standard input from /dev/null), its windows found among
+the root's children, read back by OCR, and answered with the keys a player presses (xdotool).
+Libraries and programs are hidden from one run in a mount namespace of its own."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+from pathlib import Path
+from typing import Dict, List, Optional, Sequence
+
+from support import SetUpError, step
+
+# What the desktop tests need, by program.
+TOOLS = ("Xvfb", "xdotool", "xwininfo", "xclip", "gio", "import", "convert", "tesseract", "unshare", "setsid")
+
+# The libraries and programs that a run may hide, by the way of showing boxes that they make.
+GTK = "/usr/lib/x86_64-linux-gnu/libgtk-3.so.0"
+SDL = "/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0"
+ZENITY = "/usr/bin/zenity"
+KDIALOG = "/usr/bin/kdialog"
+
+
+def missing_for_desktop() -> List[str]:
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    missing += [path for path in (GTK, SDL, ZENITY, KDIALOG) if not os.path.exists(path)]
+    langs = subprocess.run(["tesseract", "--list-langs"], capture_output=True, text=True).stdout \
+        if shutil.which("tesseract") else ""
+    if "jpn" not in langs.split():
+        missing.append("tesseract's Japanese (tesseract-ocr-jpn)")
+    if os.geteuid() != 0:
+        missing.append("root, to hide a library in a mount namespace")
+    return missing
+
+
+def free_display() -> str:
+    for number in range(140, 200):
+        if not Path(f"/tmp/.X{number}-lock").exists() and not Path(f"/tmp/.X11-unix/X{number}").exists():
+            return f":{number}"
+    raise SetUpError("no free display number from :140 to :199")
+
+
+class XServer:
+    """An Xvfb of its own, large enough for GTK's folder chooser; fonts=False starts one that has
+    only the server's built-in font, where SDL's box finds none."""
+
+    def __init__(self, work: Path, fonts: bool = True):
+        self.display = free_display()
+        args = ["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"]
+        if not fonts:
+            args += ["-fp", "built-ins"]
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=open(work / "xvfb.log", "ab"))
+        for _ in range(100):
+            if self.process.poll() is not None:
+                raise SetUpError(f"Xvfb {self.display} failed; see {work / 'xvfb.log'}")
+            if subprocess.run(["xdpyinfo"] if shutil.which("xdpyinfo") else ["xwininfo", "-root"],
+                              env=self.env(), capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        raise SetUpError(f"Xvfb {self.display} did not answer within 10 s")
+
+    def env(self) -> Dict[str, str]:
+        # The X clients of the tests read and write the windows' names in UTF-8.
+        return {"DISPLAY": self.display, "LC_ALL": "C.UTF-8"}
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+class Window:
+    def __init__(self, wid: str, name: str):
+        self.id, self.name = wid, name
+
+    def __repr__(self):
+        return f"{self.id} {self.name!r}"
+
+
+class Desktop:
+    """One X server and one installation of the program, for a session of tests. Each run takes a
+    home of its own."""
+
+    def __init__(self, work: Path, build: Path):
+        self.work = work
+        shutil.rmtree(work, ignore_errors=True)
+        work.mkdir(parents=True)
+        self.installed = work / "usr"
+        step("installing the program (cmake --install)",
+             ["cmake", "--install", str(build), "--prefix", str(self.installed)], work / "setup.log")
+        self.entry = self.installed / "share/applications/olvan-update.desktop"
+        self.program = self.installed / "bin/olvan-update"
+        self.x = XServer(work)
+
+    def stop(self):
+        self.kill()
+        self.x.stop()
+
+    def environment(self, home: Path, env: Optional[Dict[str, Optional[str]]] = None,
+                    x: Optional[XServer] = None) -> Dict[str, str]:
+        """A desktop session's environment, as a player's menu passes it on: the display, the home,
+        a PATH that finds the program installed, a Japanese locale (env changes it; None unsets)."""
+        environment = {"PATH": f"{self.installed / 'bin'}:/usr/bin:/bin", "HOME": str(home),
+                       "LANG": "ja_JP.UTF-8", "XDG_RUNTIME_DIR": str(self.runtime()),
+                       "DISPLAY": (x or self.x).display}
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
+        return environment
+
+    def runtime(self) -> Path:
+        runtime = self.work / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        return runtime
+
+    def hidden(self, hide: Sequence[str], command: List[str]) -> List[str]:
+        """The command, run where each of hide reads as an empty file."""
+        if not hide:
+            return command
+        mounts = "; ".join(f"mount --bind /dev/null {path}" for path in hide)
+        return ["unshare", "-m", "sh", "-c", f'{mounts} && exec "$@"', "sh", *command]
+
+    def launch(self, home: Path, env=None, hide: Sequence[str] = (), x: Optional[XServer] = None) -> Path:
+        """Starts the installed entry as a launcher does; returns the file where its output goes
+        (a launcher's log)."""
+        log = home.parent / f"{home.name}.log"
+        with open(log, "wb") as out:
+            subprocess.run(self.hidden(hide, ["setsid", "gio", "launch", str(self.entry)]),
+                           env=self.environment(home, env, x), stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                           cwd=home, check=True, timeout=30)
+        return log
+
+    def start(self, home: Path, env=None, hide: Sequence[str] = (), x: Optional[XServer] = None,
+              args: Sequence[str] = ()) -> subprocess.Popen:
+        """Starts the program as a launcher does, but as a child of the test, whose exit code it
+        can see: in a session of its own, standard input from /dev/null, its output to a log."""
+        return subprocess.Popen(self.hidden(hide, ["setsid", str(self.program), *args]),
+                                env=self.environment(home, env, x), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=home)
+
+    def processes(self) -> List[int]:
+        """The program's processes, by the file that they run (gio starts it by its name alone),
+        and the dialog programs that it started."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            try:
+                exe = os.readlink(entry / "exe")
+                if exe == str(self.program) or (exe in (ZENITY, KDIALOG) and
+                                                str(self.work).encode() in (entry / "environ").read_bytes()):
+                    found.append(int(entry.name))
+            except (OSError, ValueError):
+                continue
+        return found
+
+    def running(self) -> bool:
+        return bool(self.processes())
+
+    def kill(self):
+        for pid in self.processes():
+            try:
+                os.kill(pid, 9)
+            except OSError:
+                pass
+
+    def wait_ended(self, timeout: float = 15) -> bool:
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if not self.running():
+                return True
+            time.sleep(0.1)
+        return False
+
+    def windows(self, x: Optional[XServer] = None) -> List[Window]:
+        """The windows on the screen: the root's children that are viewable and named."""
+        env = (x or self.x).env()
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
+        found = []
+        for wid, name in re.findall(r'^\s*(0x[0-9a-f]+) "(.*)":', tree, re.M):
+            info = subprocess.run(["xwininfo", "-id", wid], env=env, capture_output=True, text=True).stdout
+            if "IsViewable" in info:
+                found.append(Window(wid, name))
+        return found
+
+    def wait_window(self, pattern: str, timeout: float = 20, x: Optional[XServer] = None) -> Window:
+        """The window whose name matches pattern, once it is on the screen."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for window in self.windows(x):
+                if re.search(pattern, window.name):
+                    time.sleep(0.3)  # drawn
+                    return window
+            time.sleep(0.1)
+        raise AssertionError(f"no window {pattern!r} came; on the screen: {self.windows(x)}")
+
+    def press(self, window: Window, *keys: str, x: Optional[XServer] = None):
+        """Gives the window the keyboard, as a window manager would, and presses the keys."""
+        env = (x or self.x).env()
+        subprocess.run(["xdotool", "windowfocus", "--sync", window.id], env=env, capture_output=True, timeout=10)
+        for key in keys:
+            subprocess.run(["xdotool", "key", key], env=env, check=True, timeout=10)
+            time.sleep(0.15)
+
+    def paste(self, window: Window, text: str, x: Optional[XServer] = None):
+        """Types a path into a folder chooser as a player pastes it: GTK's completion takes keys
+        typed one by one for its own."""
+        env = (x or self.x).env()
+        clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "1"], env=env, stdin=subprocess.PIPE)
+        clip.communicate(text.encode(), timeout=10)
+        self.press(window, "ctrl+l", "ctrl+a", "ctrl+v", x=x)
+        time.sleep(0.3)
+
+    def read(self, window: Optional[Window] = None, x: Optional[XServer] = None) -> str:
+        """The text that the window (the whole screen where none) shows, read by OCR, without
+        spaces."""
+        env = (x or self.x).env()
+        shot = self.work / "shot.png"
+        subprocess.run(["import", "-window", window.id if window else "root", str(shot)], env=env, check=True,
+                       timeout=30)
+        return ocr(shot)
+
+    def picture(self, window: Window, out: Path):
+        subprocess.run(["import", "-window", window.id, str(out)], env=self.x.env(), check=True, timeout=30)
+
+
+def ocr(image: Path) -> str:
+    """The Japanese and Latin text of a picture, grey, enlarged and thresholded, without spaces:
+    read once as a page and once as one block of text, as an icon beside the text misleads the
+    first reading, and the two readings joined."""
+    ready = image.with_suffix(".ocr.png")
+    subprocess.run(["convert", str(image), "-colorspace", "Gray", "-resize", "300%", "-threshold", "60%",
+                    str(ready)], check=True, timeout=60)
+    readings = [subprocess.run(["tesseract", str(ready), "-", "-l", "jpn+eng", "--psm", psm], capture_output=True,
+                               text=True, timeout=120).stdout for psm in ("3", "6")]
+    return re.sub(r"\s+", "", "|".join(readings))

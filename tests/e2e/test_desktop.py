@@ -1,0 +1,247 @@
+"""The native program started from the desktop's menu, as most players start it: the installed
+desktop entry started as a launcher starts it (gio launch, a session of its own, no terminal,
+standard input from /dev/null), on a real X server, and answered with the keyboard alone. Each case
+goes through its windows in order, reads what each says (OCR), presses the keys, and checks which
+copies of the game were patched. The ways of showing a box are taken away one by one (a library or
+a program hidden in a mount namespace): GTK, zenity, kdialog, SDL, and at last none, which must not
+be silent. Besides, the same on Wayland (Weston, nested in the X server, which takes its keys)."""
+
+import dataclasses
+import os
+import subprocess
+import time
+from pathlib import Path
+from typing import Callable, Dict, List, Optional, Sequence
+
+import pytest
+
+from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, XServer, missing_for_desktop
+from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
+from support import SetUpError, require_all
+
+# What the boxes say, as OCR reads it back (no spaces).
+CONFIRM = "書き換えてよろしいですか"
+FINISHED = "更新が終了しました"
+SEVERAL = "複数見つかりました"
+NONE_FOUND = "見つかりませんでした"
+NOTE = "プレフィックス"  # the prefix named below the confirmation
+# SDL draws with the X server's small bitmap fonts, which OCR reads less well.
+SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL = "いですか", "データー", "見つかりました"
+
+
+@pytest.fixture(scope="module")
+def desktop(build, tmp_path_factory):
+    missing = missing_for_desktop()
+    if missing:
+        message = "the desktop tests need " + ", ".join(missing)
+        if require_all():
+            pytest.fail(message, pytrace=False)
+        pytest.skip(message + " (scripts/install-deps installs them)")
+    try:
+        d = Desktop(build / "desktop", build)
+    except SetUpError as error:
+        pytest.fail(str(error), pytrace=False)
+    yield d
+    d.stop()
+
+
+@pytest.fixture
+def home(desktop, request) -> Path:
+    home = desktop.work / "homes" / request.node.name.replace("/", "_")[:80] / "ユーザー"
+    home.mkdir(parents=True)
+    return home
+
+
+# -- homes ------------------------------------------------------------------------------------------
+
+def copies(*folders: str):
+    """A copy of the game in each folder below the home, each used later than the one before."""
+    def make(home: Path):
+        for i, folder in enumerate(folders):
+            prefix = make_plain_prefix(home / folder)
+            os.utime(prefix / "user.reg", (1700000000 + i * 1000, 1700000000 + i * 1000))
+    return make
+
+
+def home_prefix(name: str):
+    """A prefix that no launcher lists, in the home (~/.wine32), as Wine makes it."""
+    def make(home: Path):
+        make_plain_prefix(home / name)
+        (home / name / "system.reg").write_text("WINE REGISTRY Version 2\n")
+    return make
+
+
+def menu_entry(home: Path):
+    """A prefix outside every launcher's folders, named only by the entry that Wine's menu builder
+    wrote for the game's Start Menu shortcut."""
+    prefix = make_plain_prefix(home / "ゲーム/olvan")
+    entry = home / ".local/share/applications/wine/Programs/Olvan/Olvan.desktop"
+    entry.parent.mkdir(parents=True)
+    lnk = r"C:\\\\users\\\\player\\\\Start\\ Menu\\\\Programs\\\\Olvan\\\\Olvan.lnk"
+    entry.write_text(f'[Desktop Entry]\nName=Olvan\nExec=env WINEPREFIX="{prefix}" wine {lnk}\n'
+                     "Type=Application\nStartupNotify=true\n", encoding="utf-8")
+
+
+def somewhere(home: Path):
+    """A copy in a folder that no search looks at."""
+    make_plain_prefix(home / "ゲーム/olvan prefix")
+
+
+# -- the cases ----------------------------------------------------------------------------------------
+
+@dataclasses.dataclass
+class Step:
+    window: str  # a pattern of the window's name
+    reads: Sequence[str] = ()  # what the window must say
+    keys: Sequence[str] = ("Return",)
+    paste: Optional[str] = None  # a folder below the home, pasted into a folder chooser first
+
+
+@dataclasses.dataclass
+class DesktopCase:
+    name: str
+    make: Callable[[Path], None]
+    steps: List[Step]
+    patched: List[str]  # the copies (prefixes below the home) patched afterwards; no other is
+    env: Dict[str, Optional[str]] = dataclasses.field(default_factory=dict)
+    hide: Sequence[str] = ()
+
+
+BOX = "^Olvan update"
+CONFIRMED = [Step(BOX, [CONFIRM]), Step(BOX, [FINISHED])]
+ONE_COPY = [Step(BOX, [CONFIRM, NOTE]), Step(BOX, [FINISHED])]
+THREE = copies(".wine", ".local/share/wineprefixes/olvan", ".local/share/bottles/bottles/オルヴァン")
+# The window lists the copy used last first: the bottle, the winetricks prefix, ~/.wine.
+SECOND = [Step(BOX, [SEVERAL], ["Down", "Return"])] + CONFIRMED
+
+CASES = [
+    DesktopCase("one copy", copies(".wine"), ONE_COPY, [".wine"]),
+    DesktopCase("one copy, LANG unset", copies(".wine"), ONE_COPY, [".wine"], env={"LANG": None}),
+    DesktopCase("one copy, LANG=C", copies(".wine"), ONE_COPY, [".wine"], env={"LANG": "C"}),
+    DesktopCase("one copy without SDL", copies(".wine"), ONE_COPY, [".wine"], hide=[SDL]),
+    DesktopCase("the confirmation cancelled", copies(".wine"), [Step(BOX, [CONFIRM], ["Escape"])], []),
+    DesktopCase("three copies, the second chosen", THREE, SECOND, [".local/share/wineprefixes/olvan"]),
+    DesktopCase("three copies, none chosen", THREE, [Step(BOX, [SEVERAL], ["Escape"])], []),
+    DesktopCase("none found, the prefix chosen by hand", somewhere,
+                [Step(BOX, [NONE_FOUND]), Step("ゲームのフォルダー", paste="ゲーム/olvan prefix")] + CONFIRMED,
+                ["ゲーム/olvan prefix"]),
+    DesktopCase("none found, the game's folder chosen by hand", somewhere,
+                [Step(BOX, [NONE_FOUND]),
+                 Step("ゲームのフォルダー", paste="ゲーム/olvan prefix/drive_c/Games/Olvan")] + CONFIRMED,
+                ["ゲーム/olvan prefix"]),
+    DesktopCase("none found, and none chosen", somewhere, [Step(BOX, [NONE_FOUND], ["Escape"])], []),
+    DesktopCase("~/.wine32", home_prefix(".wine32"), ONE_COPY, [".wine32"]),
+    DesktopCase("a prefix named only by its menu entry", menu_entry, ONE_COPY, ["ゲーム/olvan"]),
+    # The other ways of showing a box. zenity needs GTK 3 as well: where GTK cannot be loaded,
+    # zenity cannot start either here (zenity 4 needs GTK 4), so OLVAN_BOXES takes it alone.
+    DesktopCase("zenity, LANG=C: three copies, the second chosen", THREE, SECOND,
+                [".local/share/wineprefixes/olvan"], env={"LANG": "C", "OLVAN_BOXES": "zenity"}),
+    DesktopCase("zenity: none found, chosen by hand", somewhere,
+                [Step(BOX, [NONE_FOUND]), Step("ゲームのフォルダー", paste="ゲーム/olvan prefix")] + CONFIRMED,
+                ["ゲーム/olvan prefix"], env={"OLVAN_BOXES": "zenity"}),
+    DesktopCase("kdialog without GTK: three copies, the second chosen", THREE,
+                [Step(BOX, [SEVERAL], ["Down", "Return"])] + CONFIRMED, [".local/share/wineprefixes/olvan"],
+                hide=[GTK]),
+    DesktopCase("SDL alone, LANG=C", copies(".wine"), [Step(BOX, [SDL_CONFIRM]), Step(BOX, [SDL_FINISHED])],
+                [".wine"], env={"LANG": "C"}, hide=[GTK, ZENITY, KDIALOG]),
+    DesktopCase("SDL alone: three copies, a box for each until one is taken", THREE,
+                [Step(BOX, [], ["Escape"]), Step(BOX), Step(BOX, [SDL_CONFIRM]), Step(BOX, [SDL_FINISHED])],
+                [".local/share/wineprefixes/olvan"], hide=[GTK, ZENITY, KDIALOG]),
+]
+
+
+def game_copies(home: Path) -> List[str]:
+    """Every copy of the game below the home, by its prefix."""
+    return sorted(str(exe.parents[3].relative_to(home)) for exe in home.rglob("OLVAN.EXE"))
+
+
+def go_through(desktop: Desktop, steps: Sequence[Step], home: Path, x: Optional[XServer] = None) -> List[str]:
+    """Answers each step's window in turn; returns what went wrong."""
+    problems = []
+    for i, step in enumerate(steps):
+        window = desktop.wait_window(step.window, x=x)
+        if step.reads:
+            said = desktop.read(window, x=x)
+            problems += [f"window {i + 1} ({window.name}) does not say {phrase!r}: it says {said!r}"
+                         for phrase in step.reads if phrase not in said]
+        if step.paste is not None:
+            desktop.paste(window, str(home / step.paste), x=x)
+        desktop.press(window, *step.keys, x=x)
+    return problems
+
+
+@pytest.mark.parametrize("case", CASES, ids=lambda c: c.name.replace(" ", "-"))
+def test_started_from_the_menu(desktop, home, case):
+    case.make(home)
+    before = game_copies(home)
+    log = desktop.launch(home, case.env, case.hide)
+    try:
+        problems = go_through(desktop, case.steps, home)
+        if not desktop.wait_ended():
+            problems.append(f"it has not ended; on the screen: {desktop.windows()}")
+    finally:
+        desktop.kill()
+    patched = [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
+    if patched != sorted(case.patched):
+        problems.append(f"patched {patched}, not {sorted(case.patched)}")
+    assert not problems, "\n".join(problems) + f"\nits log: {log.read_text(errors='replace')}"
+
+
+@pytest.mark.parametrize("fonts, hide", [
+    (True, [GTK, ZENITY, KDIALOG, SDL]),
+    (False, [GTK, ZENITY, KDIALOG]),
+], ids=["no-way-at-all", "SDL-on-a-server-without-fonts"])
+def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, home, fonts, hide):
+    """No toolkit, no dialog program, SDL missing or unable to draw (and its own fall-back to zenity
+    hidden too), and no terminal: the boxes' texts and why each way failed go to standard error,
+    which a launcher logs, the exit code says that nothing was done, and nothing is patched."""
+    copies(".wine")(home)
+    x = desktop.x if fonts else XServer(desktop.work, fonts=False)
+    try:
+        ran = desktop.start(home, hide=hide, x=x)
+        out, err = ran.communicate(timeout=60)
+    finally:
+        if x is not desktop.x:
+            x.stop()
+    said = err.decode()
+    assert ran.returncode == 3 and not out, (ran.returncode, out, said)
+    assert "no way to show this box" in said and CONFIRM in said, said
+    for way in ("gtk", "zenity", "kdialog", "sdl", "terminal"):
+        assert f"{way}: " in said, said
+    assert (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").read_bytes() == OLD_EXECUTABLE
+
+
+def test_on_wayland(desktop, home, tmp_path):
+    """The same boxes on a Wayland compositor (Weston, nested in the X server), with no X display
+    named: one copy, patched with the keyboard."""
+    if not os.path.exists("/usr/bin/weston"):
+        if require_all():
+            pytest.fail("weston is missing", pytrace=False)
+        pytest.skip("weston is missing (scripts/install-deps installs it)")
+    copies(".wine")(home)
+    socket = "wayland-olvan"
+    env = dict(desktop.environment(home), XDG_RUNTIME_DIR=str(desktop.runtime()))
+    weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={socket}",
+                               "--width=1100", "--height=800", "--idle-time=0"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=open(tmp_path / "weston.log", "wb"))
+    try:
+        compositor = desktop.wait_window("^Weston Compositor")
+        ran = desktop.start(home, env={"DISPLAY": None, "WAYLAND_DISPLAY": socket})
+        problems = []
+        for phrase in (CONFIRM, FINISHED):
+            deadline, said = time.time() + 20, ""
+            while phrase not in said and time.time() < deadline:
+                time.sleep(0.5)
+                said = desktop.read(compositor)
+            if phrase not in said:
+                problems.append(f"Weston does not show {phrase!r}: {said!r}")
+                break
+            desktop.press(compositor, "Return")
+        out, err = ran.communicate(timeout=30)
+        problems += [] if ran.returncode == 0 else [f"exit code {ran.returncode}: {err.decode()}"]
+    finally:
+        desktop.kill()
+        weston.terminate()
+        weston.wait()
+    patched = (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE
+    assert not problems and patched, "\n".join(problems)
