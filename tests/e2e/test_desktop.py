@@ -24,7 +24,7 @@ CONFIRM = "書き換えてよろしいですか"
 FINISHED = "更新が終了しました"
 SEVERAL = "複数見つかりました"
 NONE_FOUND = "見つかりませんでした"
-NOTE = "プレフィックス"  # the prefix named below the confirmation
+NOTE = "フィックス"  # the prefix named below the confirmation (プ and ブ look alike to OCR)
 # SDL draws with the X server's small bitmap fonts, which OCR reads less well.
 SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL = "いですか", "データー", "見つかりました"
 
@@ -211,37 +211,46 @@ def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, hom
     assert (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").read_bytes() == OLD_EXECUTABLE
 
 
-def test_on_wayland(desktop, home, tmp_path):
-    """The same boxes on a Wayland compositor (Weston, nested in the X server), with no X display
-    named: one copy, patched with the keyboard."""
+WAYLAND_CASES = [case for case in CASES if case.name in (
+    "one copy", "the confirmation cancelled", "three copies, the second chosen", "none found, and none chosen")]
+
+
+@pytest.mark.parametrize("case", WAYLAND_CASES, ids=lambda c: c.name.replace(" ", "-"))
+def test_on_wayland(desktop, home, tmp_path, case):
+    """The same boxes on a Wayland compositor, with no X display named: Weston, nested in the X
+    server, which passes it the keys; its windows have no names to find them by, so each step
+    waits until the compositor shows what the step's box says."""
     if not os.path.exists("/usr/bin/weston"):
         if require_all():
             pytest.fail("weston is missing", pytrace=False)
         pytest.skip("weston is missing (scripts/install-deps installs it)")
-    copies(".wine")(home)
+    case.make(home)
+    before = game_copies(home)
     socket = "wayland-olvan"
-    env = dict(desktop.environment(home), XDG_RUNTIME_DIR=str(desktop.runtime()))
     weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={socket}",
-                               "--width=1100", "--height=800", "--idle-time=0"], env=env,
+                               "--width=1100", "--height=800", "--idle-time=0"], env=desktop.environment(home),
                               stdout=subprocess.DEVNULL, stderr=open(tmp_path / "weston.log", "wb"))
+    problems = []
     try:
         compositor = desktop.wait_window("^Weston Compositor")
         ran = desktop.start(home, env={"DISPLAY": None, "WAYLAND_DISPLAY": socket})
-        problems = []
-        for phrase in (CONFIRM, FINISHED):
+        for i, step in enumerate(case.steps):
             deadline, said = time.time() + 20, ""
-            while phrase not in said and time.time() < deadline:
+            while not all(phrase in said for phrase in step.reads) and time.time() < deadline:
                 time.sleep(0.5)
                 said = desktop.read(compositor)
-            if phrase not in said:
-                problems.append(f"Weston does not show {phrase!r}: {said!r}")
+            if not all(phrase in said for phrase in step.reads):
+                problems.append(f"box {i + 1}: Weston does not show {step.reads}: {said!r}")
                 break
-            desktop.press(compositor, "Return")
+            desktop.press(compositor, *step.keys)
+            time.sleep(0.5)
         out, err = ran.communicate(timeout=30)
         problems += [] if ran.returncode == 0 else [f"exit code {ran.returncode}: {err.decode()}"]
     finally:
         desktop.kill()
         weston.terminate()
         weston.wait()
-    patched = (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE
-    assert not problems and patched, "\n".join(problems)
+    patched = [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
+    if patched != sorted(case.patched):
+        problems.append(f"patched {patched}, not {sorted(case.patched)}")
+    assert not problems, "\n".join(problems)
