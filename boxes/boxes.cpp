@@ -12,6 +12,7 @@
 #include "boxes/terminal_box.h"
 #include "boxes/way.h"
 #include "platform/platform.h"
+#include "shared/translation.h"
 #include "wine/cp932.h"
 
 namespace {
@@ -65,12 +66,20 @@ void ChooseWays() {
 // Where no way could show a box: its text on standard error, with why each way failed.
 void SayUnseen(const Box &box) {
     Unseen = true;
-    std::fprintf(stderr, "olvan-update: no way to show this box");
-    for (size_t i = 0; i < Count; i++)
-        std::fprintf(stderr, "%s%s: %s", i ? "; " : " (", Ways[i].way->name,
-                     Ways[i].why[0] ? Ways[i].why : "it shows no box of this kind");
-    std::fprintf(stderr, "%s%s:\n%s\n%s\n", Count ? ")" : "",
-                 box.asks ? ", so it is taken as cancelled" : "", box.caption, box.text);
+    // The ways by their names, which OLVAN_BOXES takes, and why each failed.
+    char why[WayCount * 240] = "";
+    for (size_t i = 0; i < Count; i++) {
+        const size_t length = std::strlen(why);
+        std::snprintf(why + length, sizeof why - length, "%s%s: %s", i ? "; " : "",
+                      Ways[i].way->name,
+                      Ways[i].why[0] ? Ways[i].why : _("it shows no box of this kind"));
+    }
+    std::fprintf(stderr, "olvan-update: ");
+    std::fprintf(stderr,
+                 box.asks ? _("no way to show this box (%s), so it is taken as cancelled:")
+                          : _("no way to show this box (%s):"),
+                 why);
+    std::fprintf(stderr, "\n%s\n%s\n", box.caption, box.text);
 }
 
 // Tries each way that may still show boxes, in order, with try_, until one shows the box.

@@ -10,6 +10,7 @@
 
 #include "boxes/gtk_calls.h"
 #include "boxes/way.h"
+#include "shared/translation.h"
 
 namespace {
 
@@ -30,19 +31,19 @@ bool LoadGtk() {
     Tried = true;
     void *library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        WayFailed("libgtk-3.so.0 cannot be loaded");
+        WayFailed("%s", _("libgtk-3.so.0 cannot be loaded"));
         return false;
     }
 #define OLVAN_GTK_LOAD(name, type)                                                                 \
     Gtk.name = reinterpret_cast<Type<type>>(dlsym(library, #name));                                \
     if (!Gtk.name) {                                                                               \
-        WayFailed("libgtk-3.so.0 has no %s", #name);                                               \
+        WayFailed(_("libgtk-3.so.0 has no %s"), #name);                                            \
         return false;                                                                              \
     }
     OLVAN_GTK_CALLS(OLVAN_GTK_LOAD)
 #undef OLVAN_GTK_LOAD
     if (!Gtk.gtk_init_check(nullptr, nullptr)) {
-        WayFailed("GTK cannot open the display");
+        WayFailed("%s", _("GTK cannot open the display"));
         return false;
     }
     Loaded = true;
@@ -55,11 +56,9 @@ void Close(Object *dialog) {
     while (Gtk.gtk_events_pending()) Gtk.gtk_main_iteration();
 }
 
-// OK, labelled as the box says, and Cancel, in the words of a Japanese Windows.
+// OK, labelled as the box says, and Cancel, in the player's language.
 void AddButtons(Object *dialog, const Box &box) {
-    if (box.asks)
-        Gtk.gtk_dialog_add_button(
-            dialog, "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB", ResponseCancel);
+    if (box.asks) Gtk.gtk_dialog_add_button(dialog, _("Cancel"), ResponseCancel);
     Gtk.gtk_dialog_add_button(dialog, box.okLabel ? box.okLabel : "OK", ResponseOk);
     Gtk.gtk_dialog_set_default_response(dialog, ResponseOk);
 }

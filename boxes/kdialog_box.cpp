@@ -9,6 +9,7 @@
 
 #include "boxes/dialog_program.h"
 #include "boxes/way.h"
+#include "shared/translation.h"
 
 namespace {
 
@@ -18,15 +19,15 @@ char Text[4096];
 WayResult Answer(bool asks = false) {
     if (asks && Outcome.code == 2) return WayCancel;
     if (Outcome.code == -1) {
-        WayFailed("kdialog is not installed");
+        WayFailed("%s", _("kdialog is not installed"));
         return WayUnavailable;
     }
     if (Outcome.code != 0 && Outcome.code != 1) {
         Outcome.err[std::strcspn(Outcome.err, "\n")] = 0;
         if (Outcome.code == -2)
-            WayFailed("kdialog was ended by a signal");
+            WayFailed("%s", _("kdialog was ended by a signal"));
         else
-            WayFailed("kdialog failed with exit code %d: %s", Outcome.code, Outcome.err);
+            WayFailed(_("kdialog failed with exit code %d: %s"), Outcome.code, Outcome.err);
         return WayUnavailable;
     }
     return Outcome.code == 0 ? WayOk : WayCancel;
@@ -45,7 +46,7 @@ WayResult Show(const Box &box) {
                                 "--yes-label",
                                 box.okLabel ? box.okLabel : "OK",
                                 "--no-label",
-                                "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB",
+                                _("Cancel"),
                                 nullptr};
     RunDialogProgram(box.asks ? asks : tells, &Outcome);
     const WayResult result = Answer(box.asks);

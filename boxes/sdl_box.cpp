@@ -2,7 +2,6 @@
 // terminal. On X11 it draws with the X server's own fonts, Latin letters smaller than Japanese, and
 // where the server has none that it can use it shows nothing and says so; it has no list and no
 // folder chooser, so the player chooses a copy by answering a box for each in turn.
-#include <SDL_messagebox.h>
 #include <dlfcn.h>
 
 #include <cstddef>
@@ -10,14 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "boxes/sdl_calls.h"
 #include "boxes/way.h"
+#include "shared/translation.h"
 
 namespace {
 
 constexpr int OkButton = 1, CancelButton = 2;
 
-using ShowMessageBoxCall = int (*)(const SDL_MessageBoxData *, int *);
-using GetErrorCall = const char *(*)();
+using namespace sdl2;
 
 ShowMessageBoxCall ShowMessageBox;
 GetErrorCall GetError;
@@ -28,12 +28,13 @@ bool LoadSdl() {
         Tried = true;
         void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
-            WayFailed("libSDL2-2.0.so.0 cannot be loaded");
+            WayFailed("%s", _("libSDL2-2.0.so.0 cannot be loaded"));
             return false;
         }
         ShowMessageBox = reinterpret_cast<ShowMessageBoxCall>(dlsym(library, "SDL_ShowMessageBox"));
         GetError = reinterpret_cast<GetErrorCall>(dlsym(library, "SDL_GetError"));
-        if (!ShowMessageBox || !GetError) WayFailed("libSDL2-2.0.so.0 has no SDL_ShowMessageBox");
+        if (!ShowMessageBox || !GetError)
+            WayFailed("%s", _("libSDL2-2.0.so.0 has no SDL_ShowMessageBox"));
         // SDL's X11 box takes its locale from the environment, and draws UTF-8 only in a locale
         // of UTF-8: without one (LANG unset, or C), it would draw the text up to its first
         // Japanese letter, and a Cancel button without a label.
@@ -47,24 +48,18 @@ char Text[4096];
 WayResult ShowBox(const Box &box, const char *below) {
     if (!LoadSdl()) return WayUnavailable;
     std::snprintf(Text, sizeof Text, "%s%s%s", box.text, below ? "\n\n" : "", below ? below : "");
-    // The buttons of a Japanese Windows: OK and キャンセル.
-    const SDL_MessageBoxButtonData okOnly[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-         OkButton, box.okLabel ? box.okLabel : "OK"},
+    // OK, and Cancel in the player's language.
+    const MessageBoxButtonData okOnly[] = {
+        {ButtonReturnKeyDefault | ButtonEscapeKeyDefault, OkButton,
+         box.okLabel ? box.okLabel : "OK"},
     };
-    const SDL_MessageBoxButtonData okCancel[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, OkButton, box.okLabel ? box.okLabel : "OK"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CancelButton,
-         "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB"},
+    const MessageBoxButtonData okCancel[] = {
+        {ButtonReturnKeyDefault, OkButton, box.okLabel ? box.okLabel : "OK"},
+        {ButtonEscapeKeyDefault, CancelButton, _("Cancel")},
     };
-    const SDL_MessageBoxData data = {
-        box.asks ? uint32_t(SDL_MESSAGEBOX_INFORMATION) : 0u,
-        nullptr,
-        box.caption,
-        Text,
-        box.asks ? 2 : 1,
-        box.asks ? okCancel : okOnly,
-        nullptr,
+    const MessageBoxData data = {
+        box.asks ? MessageBoxInformation : 0u, nullptr, box.caption, Text, box.asks ? 2 : 1,
+        box.asks ? okCancel : okOnly,          nullptr,
     };
     int button = -1;
     if (ShowMessageBox(&data, &button) < 0) {

@@ -11,6 +11,7 @@
 
 #include "boxes/way.h"
 #include "shared/ascii.h"
+#include "shared/translation.h"
 
 namespace {
 
@@ -54,8 +55,24 @@ bool ReadAnswer() {
     return true;
 }
 
+// "c", "cancel", or Cancel's word in the player's language.
 bool IsCancel(const char *answer) {
-    return SameIgnoringAsciiCase(answer, "c") || SameIgnoringAsciiCase(answer, "cancel");
+    return SameIgnoringAsciiCase(answer, "c") || SameIgnoringAsciiCase(answer, "cancel") ||
+           std::strcmp(answer, _("Cancel")) == 0;
+}
+
+// A line of the terminal, "[OK] [Cancel]" and the like, in the player's language.
+void PutButtons(const char *format, const char *first) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, first, _("Cancel"));
+    Put(line);
+}
+
+// The button taken: "-> OK", and an empty line.
+void PutAnswer(const char *taken) {
+    Put("-> ");
+    Put(taken);
+    Put("\n\n");
 }
 
 // The caption line and the text.
@@ -72,7 +89,7 @@ bool Usable() {
     if (AnsweredYes() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO)) return true;
     struct stat st;
     if (fstat(STDIN_FILENO, &st) == 0 && !S_ISCHR(st.st_mode)) return true;
-    WayFailed("standard input is no terminal, and no script feeds it");
+    WayFailed("%s", _("standard input is no terminal, and no script feeds it"));
     return false;
 }
 
@@ -99,13 +116,13 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
             std::snprintf(number, sizeof number, "[%zu] ", i + 1);
             Put(number);
         }
-        Put("[Cancel]\n");
+        PutButtons("%s[%s]\n", "");
         if (!ReadAnswer()) {
-            Put("-> closed\n\n");
+            PutAnswer(_("closed"));
             return WayCancel;
         }
         if (Answer[0] == 0 || IsCancel(Answer)) {
-            Put("-> Cancel\n\n");
+            PutAnswer(_("Cancel"));
             return WayCancel;
         }
         char *end = nullptr;
@@ -125,13 +142,13 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
 WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) {
     if (!Usable()) return WayUnavailable;
     PutHead(box.text, box.caption);
-    Put("[FOLDER] [Cancel]\n");
+    PutButtons("[%s] [%s]\n", _("FOLDER"));
     if (!ReadAnswer()) {
-        Put("-> closed\n\n");
+        PutAnswer(_("closed"));
         return WayCancel;
     }
     if (Answer[0] == 0 || IsCancel(Answer)) {
-        Put("-> Cancel\n\n");
+        PutAnswer(_("Cancel"));
         return WayCancel;
     }
     const char *home = std::getenv("HOME");
@@ -139,12 +156,10 @@ WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) 
     const int length = inHome ? std::snprintf(folder, room, "%s%s", home, Answer + 1)
                               : std::snprintf(folder, room, "%s", Answer);
     if (length < 0 || size_t(length) >= room) {
-        Put("-> Cancel\n\n");
+        PutAnswer(_("Cancel"));
         return WayCancel;
     }
-    Put("-> ");
-    Put(folder);
-    Put("\n\n");
+    PutAnswer(folder);
     return WayOk;
 }
 
@@ -160,23 +175,26 @@ void PrintTerminalLine(const char *text) {
 bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answered) {
     PutHead(text, caption);
     for (;;) {
-        Put(asks ? "[OK] [Cancel]\n" : "[OK]\n");
+        if (asks)
+            PutButtons("[%s] [%s]\n", "OK");
+        else
+            Put("[OK]\n");
         if (answered) {
-            Put("-> OK\n\n");
+            PutAnswer("OK");
             return true;
         }
         if (!ReadAnswer()) {
-            Put("-> closed\n\n");
+            PutAnswer(_("closed"));
             return !asks;
         }
         const bool ok = Answer[0] == 0 || SameIgnoringAsciiCase(Answer, "o") ||
                         SameIgnoringAsciiCase(Answer, "ok");
         if (ok || !asks) {
-            Put("-> OK\n\n");
+            PutAnswer("OK");
             return true;
         }
         if (IsCancel(Answer)) {
-            Put("-> Cancel\n\n");
+            PutAnswer(_("Cancel"));
             return false;
         }
     }

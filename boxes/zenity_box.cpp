@@ -10,16 +10,14 @@
 
 #include "boxes/dialog_program.h"
 #include "boxes/way.h"
+#include "shared/translation.h"
 
 namespace {
 
-constexpr char Cancel[] =
-    "--cancel-label=\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB";
-
 DialogOutcome Outcome;
-char Title[512], Text[4096], OkLabel[256];
+char Title[512], Text[4096], OkLabel[256], Cancel[256];
 
-// The options that every dialog takes: its caption, its text, the label of OK.
+// The options that every dialog takes: its caption, its text, the labels of OK and Cancel.
 bool Common(const Box &box, const char *below) {
     char text[sizeof Text - 64];
     const bool fits =
@@ -27,7 +25,8 @@ bool Common(const Box &box, const char *below) {
         std::snprintf(text, sizeof text, "%s%s%s", box.text, below ? "\n\n" : "",
                       below ? below : "") < int(sizeof text) &&
         std::snprintf(OkLabel, sizeof OkLabel, "--ok-label=%s", box.okLabel ? box.okLabel : "OK") <
-            int(sizeof OkLabel);
+            int(sizeof OkLabel) &&
+        std::snprintf(Cancel, sizeof Cancel, "--cancel-label=%s", _("Cancel")) < int(sizeof Cancel);
     std::strcpy(Text, "--text=");
     return fits && EscapeMarkup(text, Text + 7, sizeof Text - 7);
 }
@@ -35,19 +34,19 @@ bool Common(const Box &box, const char *below) {
 // What the outcome means: OK, Cancel, or that zenity could not show the dialog.
 WayResult Answer() {
     if (Outcome.code == -1) {
-        WayFailed("zenity is not installed");
+        WayFailed("%s", _("zenity is not installed"));
         return WayUnavailable;
     }
     if (Outcome.code == 1 && std::strstr(Outcome.err, "display")) {
-        WayFailed("zenity cannot open the display");
+        WayFailed("%s", _("zenity cannot open the display"));
         return WayUnavailable;
     }
     if (Outcome.code != 0 && Outcome.code != 1) {
         Outcome.err[std::strcspn(Outcome.err, "\n")] = 0;
         if (Outcome.code == -2)
-            WayFailed("zenity was ended by a signal");
+            WayFailed("%s", _("zenity was ended by a signal"));
         else
-            WayFailed("zenity failed with exit code %d: %s", Outcome.code, Outcome.err);
+            WayFailed(_("zenity failed with exit code %d: %s"), Outcome.code, Outcome.err);
         return WayUnavailable;
     }
     return Outcome.code == 0 ? WayOk : WayCancel;

@@ -5,6 +5,7 @@
 
 #include "flow/check.h"
 #include "platform/posix/wine_prefix.h"
+#include "shared/translation.h"
 #include "wine/cp932.h"
 
 namespace {
@@ -32,8 +33,11 @@ class PrintStates final : public FileStateReport {
 int CheckGameFiles() {
     PrintStates states;
     if (!CheckInstalledFiles(states)) {
-        std::fprintf(stderr, "olvan-update: the game is not installed in %s\n",
-                     WinePrefix() ? WinePrefix() : "the Wine prefix");
+        std::fprintf(stderr, "olvan-update: ");
+        // TRANSLATORS: %s is the folder of the Wine prefix.
+        std::fprintf(stderr, _("the game is not installed in %s"),
+                     WinePrefix() ? WinePrefix() : _("the Wine prefix"));
+        std::fputc('\n', stderr);
         return 1;
     }
     return states.AtVersion() ? 0 : 1;

@@ -11,47 +11,64 @@
 #include "boxes/way.h"
 #include "launchers/prefix_search.h"
 #include "platform/posix/wine_prefix.h"
+#include "shared/translation.h"
 #include "texts/messages.h"
 #include "wine/cp932.h"
 
 namespace {
 
 const char *const LauncherNames[] = {
-    "Wine",           "winetricks",   "Steam",           "Lutris",    "Bottles",
-    "Heroic",         "umu-launcher", "Faugus Launcher", "CrossOver", "PlayOnLinux",
-    "Wineのメニュー", // an entry that Wine's menu builder wrote
-    "ホーム",         // a folder of the home
+    "Wine",
+    "winetricks",
+    "Steam",
+    "Lutris",
+    "Bottles",
+    "Heroic",
+    "umu-launcher",
+    "Faugus Launcher",
+    "CrossOver",
+    "PlayOnLinux",
+    N_("Wine's menu"), // an entry that Wine's menu builder wrote
+    N_("home"),        // a folder of the home
 };
 static_assert(sizeof LauncherNames / sizeof LauncherNames[0] == LauncherHome + 1,
               "a name for each launcher");
 
+const char *LauncherName(Launcher launcher) {
+    return launcher >= LauncherWineMenu ? _(LauncherNames[launcher]) : LauncherNames[launcher];
+}
+
 // The texts of the native program's own dialogs.
-constexpr char SeveralText[] = "Ｏｌｖａｎのインストールが複数見つかりました。\n"
-                               "更新するものを選んでください。";
-constexpr char ElsewhereText[] = "WINEPREFIX の %s には、Ｏｌｖａｎがインストールされていません。\n"
-                                 "次の場所に見つかりました。更新するものを選んでください。";
-constexpr char PatchLabel[] = "更新する";
-constexpr char NoneFoundText[] = "ＯｌｖａｎがインストールされたWineのプレフィックスが"
-                                 "見つかりませんでした。";
-constexpr char NoneAtVariableText[] = "WINEPREFIX の %s にも、ほかの場所にも、"
-                                      "Ｏｌｖａｎは見つかりませんでした。";
+constexpr char SeveralText[] = N_("Several copies of Olvan were found.\n"
+                                  "Choose the one to update.");
+constexpr char SeveralOnTerminalText[] = N_("Several copies of Olvan were found.\n"
+                                            "Type the number of the one to update.");
+// TRANSLATORS: %s is the folder of the prefix that the variable WINEPREFIX names.
+constexpr char ElsewhereText[] = N_("Olvan is not installed in %s, the prefix that WINEPREFIX "
+                                    "names.\nIt was found in these. Choose the one to update.");
+constexpr char PatchLabel[] = N_("Update");
+constexpr char NoneFoundText[] = N_("No Wine prefix with Olvan installed was found.");
+constexpr char NoneAtVariableText[] = N_("Olvan was found neither in %s, the prefix that "
+                                         "WINEPREFIX names, nor anywhere else.");
 constexpr char LookedText[] =
-    "探した場所:\n"
-    "・~/.wine、winetricks のプレフィックス\n"
-    "・Steam（Proton）、Lutris、Bottles、Heroic、umu-launcher、Faugus Launcher、"
-    "CrossOver、PlayOnLinux のプレフィックス\n"
-    "・Wine がメニューとデスクトップに作った項目の指すプレフィックス\n"
-    "・ホームフォルダーにあるプレフィックス\n\n"
-    "Ｏｌｖａｎを入れたWineのプレフィックスか、ゲームのフォルダーを選んでください。";
-constexpr char ChooseFolderLabel[] = "フォルダーを選ぶ…";
-constexpr char ChooserText[] = "Ｏｌｖａｎを入れたWineのプレフィックスか、ゲームのフォルダー";
-constexpr char NotInPrefixText[] =
-    "%s は、Wineのプレフィックスの中にありません。\n\n"
-    "user.reg と drive_c のあるフォルダーか、その中のゲームのフォルダーを選んでください。";
-constexpr char NoChooserText[] =
-    "ここではフォルダーを選ぶ画面を出せません。\n"
-    "端末で「olvan-update --prefix フォルダー」を実行して、プレフィックスを指定してください。";
-constexpr char PrefixNoteFormat[] = "Wineのプレフィックス: %s（%s）";
+    N_("Looked in:\n"
+       "- ~/.wine and the prefixes of winetricks\n"
+       "- the prefixes of Steam (Proton), Lutris, Bottles, Heroic, umu-launcher, Faugus Launcher, "
+       "CrossOver and PlayOnLinux\n"
+       "- the prefixes that Wine's entries in the menu and on the desktop name\n"
+       "- the prefixes in the home folder\n\n"
+       "Choose the Wine prefix where Olvan is installed, or the game's folder.");
+constexpr char ChooseFolderLabel[] = N_("Choose a folder...");
+constexpr char ChooserText[] = N_("The Wine prefix where Olvan is installed, or the game's folder");
+// TRANSLATORS: %s is the folder that the player chose.
+constexpr char NotInPrefixText[] = N_("%s is not in a Wine prefix.\n\n"
+                                      "Choose a folder that holds user.reg and drive_c, or the "
+                                      "game's folder in it.");
+constexpr char NoChooserText[] = N_("No folder chooser can be shown here.\n"
+                                    "In a terminal, run \"olvan-update --prefix FOLDER\" to name "
+                                    "the prefix.");
+// TRANSLATORS: below the confirmation; the prefix, and its launcher with the game's name there.
+constexpr char PrefixNoteFormat[] = N_("Wine prefix: %s (%s)");
 
 // The game's folder of a prefix found, in UTF-8.
 const char *FolderOf(const FoundPrefix &found, char (&utf8)[800]) {
@@ -63,7 +80,7 @@ const char *FolderOf(const FoundPrefix &found, char (&utf8)[800]) {
 
 // "LAUNCHER: NAME", or the launcher alone where it keeps no name.
 void Describe(const FoundPrefix &found, char *out, size_t room) {
-    std::snprintf(out, room, "%s%s%s", LauncherNames[found.launcher], found.name[0] ? ": " : "",
+    std::snprintf(out, room, "%s%s%s", LauncherName(found.launcher), found.name[0] ? ": " : "",
                   found.name);
 }
 
@@ -99,12 +116,11 @@ ChoiceList MakeRows(const FoundPrefixes &found, bool lastUsedFirst) {
         FolderOf(copy, Copies.folders[i]);
         std::snprintf(Copies.lines[i], sizeof Copies.lines[i], "%s  (%s, %s)", copy.path,
                       Copies.described[i], Copies.folders[i]);
-        Copies.rows[i] = {{LauncherNames[copy.launcher], copy.name, copy.path, Copies.folders[i]},
+        Copies.rows[i] = {{LauncherName(copy.launcher), copy.name, copy.path, Copies.folders[i]},
                           Copies.lines[i]};
     }
-    return {{"ランチャー", "名前", "Wineのプレフィックス", "ゲームのフォルダー"},
-            Copies.rows,
-            Copies.count};
+    return {
+        {_("Launcher"), _("Name"), _("Wine prefix"), _("Game folder")}, Copies.rows, Copies.count};
 }
 
 char Text[PATH_MAX + 2048];
@@ -114,7 +130,7 @@ char Note[PATH_MAX + 400];
 bool ChooseAmong(const FoundPrefixes &found, const char *text) {
     const bool terminal = BoxesGoToTerminal();
     const ChoiceList list = MakeRows(found, !terminal);
-    const long chosen = ShowChoice(text, AppCaption, list, PatchLabel);
+    const long chosen = ShowChoice(text, AppCaption, list, _(PatchLabel));
     if (chosen < 0) return false;
     SetWinePrefix(Copies.copies[chosen]->path);
     return true;
@@ -123,15 +139,15 @@ bool ChooseAmong(const FoundPrefixes &found, const char *text) {
 // Nothing found: says so, first in why, and where the search looked, and has the player choose the
 // prefix, or a folder in it, by hand; false where none is chosen.
 bool ChooseByHand(const char *why) {
-    std::snprintf(Text, sizeof Text, "%s\n\n%s", why, LookedText);
+    std::snprintf(Text, sizeof Text, "%s\n\n%s", why, _(LookedText));
     const char *home = std::getenv("HOME");
     for (;;) {
-        if (!ShowQuestion(Text, AppCaption, ChooseFolderLabel)) return false;
+        if (!ShowQuestion(Text, AppCaption, _(ChooseFolderLabel))) return false;
         char folder[PATH_MAX], prefix[PATH_MAX];
         const WayResult result =
-            ShowFolderChooser(ChooserText, AppCaption, home, folder, sizeof folder);
+            ShowFolderChooser(_(ChooserText), AppCaption, home, folder, sizeof folder);
         if (result == WayUnavailable) {
-            ShowMessage(NoChooserText, AppCaption);
+            ShowMessage(_(NoChooserText), AppCaption);
             return false;
         }
         if (result == WayCancel) return false;
@@ -139,7 +155,7 @@ bool ChooseByHand(const char *why) {
             SetWinePrefix(prefix);
             return true;
         }
-        std::snprintf(Text, sizeof Text, NotInPrefixText, folder);
+        std::snprintf(Text, sizeof Text, _(NotInPrefixText), folder);
     }
 }
 
@@ -169,32 +185,27 @@ bool ChoosePrefix(const char *named) {
     if (found.Count() == 0) {
         char why[PATH_MAX + 400];
         if (variable)
-            std::snprintf(why, sizeof why, NoneAtVariableText, variable);
+            std::snprintf(why, sizeof why, _(NoneAtVariableText), variable);
         else
-            std::snprintf(why, sizeof why, "%s", NoneFoundText);
+            std::snprintf(why, sizeof why, "%s", _(NoneFoundText));
         return ChooseByHand(why);
     }
     if (variable) {
-        std::snprintf(Text, sizeof Text, ElsewhereText, variable);
+        std::snprintf(Text, sizeof Text, _(ElsewhereText), variable);
         return ChooseAmong(found, Text);
     }
-    if (found.Count() > 1) {
-        // The terminal's words ask for a number.
-        char several[512];
-        if (!BoxesGoToTerminal() || !Cp932ToUtf8(SeveralFoundText, std::strlen(SeveralFoundText),
-                                                 several, sizeof several, false))
-            std::snprintf(several, sizeof several, "%s", SeveralText);
-        return ChooseAmong(found, several);
-    }
+    // The terminal's words ask for a number.
+    if (found.Count() > 1)
+        return ChooseAmong(found, BoxesGoToTerminal() ? _(SeveralOnTerminalText) : _(SeveralText));
     // One copy: the player did not choose it, so its confirmation says which it is.
     SetWinePrefix(found[0].path);
     char described[320];
     Describe(found[0], described, sizeof described);
     if (BoxesGoToTerminal()) {
-        std::snprintf(Note, sizeof Note, "Wine prefix: %s  (%s)", found[0].path, described);
+        std::snprintf(Note, sizeof Note, _("Wine prefix: %s  (%s)"), found[0].path, described);
         PrintTerminalLine(Note);
     } else {
-        std::snprintf(Note, sizeof Note, PrefixNoteFormat, found[0].path, described);
+        std::snprintf(Note, sizeof Note, _(PrefixNoteFormat), found[0].path, described);
         SetQuestionNote(Note);
     }
     return true;
@@ -212,11 +223,11 @@ bool ChoosePrefixWithoutBoxes(const char *named) {
         return true;
     }
     if (found.Count() == 0) {
-        std::fputs("olvan-update: no Wine prefix here holds the game\n", stderr);
+        std::fprintf(stderr, "olvan-update: %s\n", _("no Wine prefix here holds the game"));
         return false;
     }
-    std::fputs("olvan-update: several Wine prefixes hold the game; name one with --prefix:\n",
-               stderr);
+    std::fprintf(stderr, "olvan-update: %s\n",
+                 _("several Wine prefixes hold the game; name one with --prefix:"));
     for (size_t i = 0; i < found.Count(); i++) std::fprintf(stderr, "  %s\n", found[i].path);
     return false;
 }
@@ -228,5 +239,5 @@ void ListGamePrefixes() {
     for (size_t i = 0; i < found.Count(); i++)
         std::printf("%s\t%s\n", found[i].path, FolderOf(found[i], folder));
     if (found.Count() == 0)
-        std::fputs("olvan-update: no Wine prefix here holds the game\n", stderr);
+        std::fprintf(stderr, "olvan-update: %s\n", _("no Wine prefix here holds the game"));
 }

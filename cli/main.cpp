@@ -6,7 +6,9 @@
 #include "cli/check_files.h"
 #include "cli/choose_prefix.h"
 #include "cli/command_line.h"
+#include "cli/language.h"
 #include "flow/program.h"
+#include "shared/translation.h"
 
 namespace {
 
@@ -19,15 +21,16 @@ int main(int argc, char **argv) {
     // A reader that goes away (olvan-update | head) must not end the update half-way: the boxes
     // then print to nobody, and their answers still come from standard input.
     std::signal(SIGPIPE, SIG_IGN);
+    SpeakThePlayersLanguage(argv[0]);
 
     CommandLine line;
     if (!ParseCommandLine(argc, argv, &line)) {
-        std::fprintf(stderr, "olvan-update: %s\n%s", line.error, Usage);
+        std::fprintf(stderr, "olvan-update: %s\n%s", line.error, _(Usage));
         return 2;
     }
     if (line.help) {
-        std::fputs(Usage, stdout);
-        std::fputs(Help, stdout);
+        std::fputs(_(Usage), stdout);
+        std::fputs(_(Help), stdout);
         return 0;
     }
     if (line.version) {

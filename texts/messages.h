@@ -49,15 +49,6 @@ inline constexpr char TooLargeText[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x82\xA8\x82\xA8\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82"
     "\xB7";
 
-// The native program's, where the prefix search finds the game in several Wine prefixes and the
-// terminal lists them to choose from.
-// Ｏｌｖａｎのインストールが複数見つかりました。\n更新するものの番号を入力してください。
-inline constexpr char SeveralFoundText[] =
-    "\x82\x6E\x82\x8C\x82\x96\x82\x81\x82\x8E\x82\xCC\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83"
-    "\x8B\x82\xAA\x95\xA1\x90\x94\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x42\n"
-    "\x8D\x58\x90\x56\x82\xB7\x82\xE9\x82\xE0\x82\xCC\x82\xCC\x94\xD4\x8D\x86\x82\xF0\x93\xFC\x97"
-    "\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
-
 // The table of them all, by name, for the check that the tests' texts are these.
 struct ProgramText {
     const char *name;
@@ -70,5 +61,5 @@ inline constexpr ProgramText ProgramTexts[] = {
     {"FinishedText", FinishedText},     {"CannotWriteText", CannotWriteText},
     {"DiskFullText", DiskFullText},     {"VoiceCannotWriteText", VoiceCannotWriteText},
     {"NoResourceText", NoResourceText}, {"CannotOpenText", CannotOpenText},
-    {"TooLargeText", TooLargeText},     {"SeveralFoundText", SeveralFoundText},
+    {"TooLargeText", TooLargeText},
 };

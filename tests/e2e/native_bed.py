@@ -86,15 +86,15 @@ def parse_terminal_boxes(out: str) -> list:
     return boxes
 
 
-def run_command(build: Path, home: Path, args: List[str] = (), answers: str = "",
+def run_command(program: Path, home: Path, args: List[str] = (), answers: str = "",
                 env: Optional[Dict[str, str]] = None, stdout=subprocess.PIPE) -> subprocess.CompletedProcess:
     """Runs the native program as a command in a home of its own, without a display or a prefix
-    named, its answers on standard input. env adds to the environment; "{home}" in a value stands
-    for home."""
+    named, in the C locale unless env names another, its answers on standard input. env adds to
+    the environment; "{home}" in a value stands for home."""
     environment = {k: v for k, v in os.environ.items()
                    if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                "WINE_PREFIXES")}
-    environment["HOME"] = str(home)
+                                "WINE_PREFIXES", "LC_ALL", "LC_MESSAGES", "LANGUAGE")}
+    environment.update(HOME=str(home), LANG="C")
     environment.update({k: v.replace("{home}", str(home)) for k, v in (env or {}).items()})
-    return subprocess.run([str(build / "olvan-update"), *args], input=answers.encode(), stdout=stdout,
+    return subprocess.run([str(program), *args], input=answers.encode(), stdout=stdout,
                           stderr=subprocess.PIPE, env=environment, cwd=home, timeout=60)

@@ -19,12 +19,15 @@ from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, XServer, missing_for
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
 from support import SetUpError, require_all
 
-# What the boxes say, as OCR reads it back (no spaces).
+# What the boxes say, as OCR reads it back (no spaces): the update's own, in Japanese in every
+# locale, and the program's own, in Japanese under ja_JP.UTF-8 (the desktop's locale here unless a
+# case says otherwise) and in English under C.
 CONFIRM = "書き換えてよろしいですか"
 FINISHED = "更新が終了しました"
 SEVERAL = "複数見つかりました"
 NONE_FOUND = "見つかりませんでした"
 NOTE = "フィックス"  # the prefix named below the confirmation (プ and ブ look alike to OCR)
+NOTE_IN_ENGLISH, SEVERAL_IN_ENGLISH = "Wineprefix:", "Severalcopies"
 # SDL draws with the X server's small bitmap fonts, which OCR reads less well.
 SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL = "いですか", "データー", "見つかりました"
 
@@ -110,14 +113,15 @@ class DesktopCase:
 BOX = "^Olvan update"
 CONFIRMED = [Step(BOX, [CONFIRM]), Step(BOX, [FINISHED])]
 ONE_COPY = [Step(BOX, [CONFIRM, NOTE]), Step(BOX, [FINISHED])]
+ONE_COPY_IN_ENGLISH = [Step(BOX, [CONFIRM, NOTE_IN_ENGLISH]), Step(BOX, [FINISHED])]
 THREE = copies(".wine", ".local/share/wineprefixes/olvan", ".local/share/bottles/bottles/オルヴァン")
 # The window lists the copy used last first: the bottle, the winetricks prefix, ~/.wine.
 SECOND = [Step(BOX, [SEVERAL], ["Down", "Return"])] + CONFIRMED
 
 CASES = [
     DesktopCase("one copy", copies(".wine"), ONE_COPY, [".wine"]),
-    DesktopCase("one copy, LANG unset", copies(".wine"), ONE_COPY, [".wine"], env={"LANG": None}),
-    DesktopCase("one copy, LANG=C", copies(".wine"), ONE_COPY, [".wine"], env={"LANG": "C"}),
+    DesktopCase("one copy, LANG unset", copies(".wine"), ONE_COPY_IN_ENGLISH, [".wine"], env={"LANG": None}),
+    DesktopCase("one copy, LANG=C", copies(".wine"), ONE_COPY_IN_ENGLISH, [".wine"], env={"LANG": "C"}),
     DesktopCase("one copy without SDL", copies(".wine"), ONE_COPY, [".wine"], hide=[SDL]),
     DesktopCase("the confirmation cancelled", copies(".wine"), [Step(BOX, [CONFIRM], ["Escape"])], []),
     DesktopCase("three copies, the second chosen", THREE, SECOND, [".local/share/wineprefixes/olvan"]),
@@ -134,7 +138,8 @@ CASES = [
     DesktopCase("a prefix named only by its menu entry", menu_entry, ONE_COPY, ["ゲーム/olvan"]),
     # The other ways of showing a box. zenity needs GTK 3 as well: where GTK cannot be loaded,
     # zenity cannot start either here (zenity 4 needs GTK 4), so OLVAN_BOXES takes it alone.
-    DesktopCase("zenity, LANG=C: three copies, the second chosen", THREE, SECOND,
+    DesktopCase("zenity, LANG=C: three copies, the second chosen", THREE,
+                [Step(BOX, [SEVERAL_IN_ENGLISH], ["Down", "Return"])] + CONFIRMED,
                 [".local/share/wineprefixes/olvan"], env={"LANG": "C", "OLVAN_BOXES": "zenity"}),
     DesktopCase("zenity: none found, chosen by hand", somewhere,
                 [Step(BOX, [NONE_FOUND]), Step("ゲームのフォルダー", paste="ゲーム/olvan prefix")] + CONFIRMED,
@@ -205,7 +210,8 @@ def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, hom
             x.stop()
     said = err.decode()
     assert ran.returncode == 3 and not out, (ran.returncode, out, said)
-    assert "no way to show this box" in said and CONFIRM in said, said
+    # In the desktop's language, Japanese here.
+    assert "ダイアログを出す方法がありません" in said and CONFIRM in said, said
     for way in ("gtk", "zenity", "kdialog", "sdl", "terminal"):
         assert f"{way}: " in said, said
     assert (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").read_bytes() == OLD_EXECUTABLE
@@ -242,6 +248,8 @@ def test_on_wayland(desktop, home, tmp_path, case):
             if not all(phrase in said for phrase in step.reads):
                 problems.append(f"box {i + 1}: Weston does not show {step.reads}: {said!r}")
                 break
+            # Weston gives a new window the keyboard a moment after it draws it.
+            time.sleep(1)
             desktop.press(compositor, *step.keys)
             time.sleep(0.5)
         out, err = ran.communicate(timeout=30)

@@ -1,20 +1,20 @@
-"""Installing the native program: cmake --install puts the program, its manual page, its desktop
-entry, its copyright and changelog below a prefix, the page reads with man and the entry passes
-desktop-file-validate; cpack makes a .deb that lintian passes without an error or a warning, and a
-.tar.gz of the same files."""
+"""Installing the native program: cmake --install puts the program, its catalogue of Japanese
+texts, its manual pages in English and Japanese, its desktop entry, its copyright and changelog
+below a prefix, the pages read with man and the entry passes desktop-file-validate; cpack makes a
+.deb of the same that lintian passes without an error or a warning. The .tar.gz is the archive's
+build's (test_archive.py)."""
 
 import os
 import re
 import shutil
 import subprocess
-import tarfile
-from pathlib import Path
 
 import pytest
 
 from support import require_all
 
-INSTALLED = {"bin/olvan-update", "share/man/man1/olvan-update.1.gz", "share/applications/olvan-update.desktop",
+INSTALLED = {"bin/olvan-update", "share/man/man1/olvan-update.1.gz", "share/man/ja/man1/olvan-update.1.gz",
+             "share/locale/ja/LC_MESSAGES/olvan-update.mo", "share/applications/olvan-update.desktop",
              "share/doc/olvan-update/copyright", "share/doc/olvan-update/changelog.gz"}
 
 
@@ -41,8 +41,13 @@ def test_installs_the_program_and_its_documents(build, tmp_path):
     assert page.returncode == 0 and not page.stderr, page.stderr
     text = re.sub(".\b", "", page.stdout)  # no overstriking
     for part in ("SYNOPSIS", "--prefix", "--list", "--yes", "--check", "FINDING THE PREFIX", "libraryfolders.vdf",
-                 "THE BOXES ON THE TERMINAL", "[OK] [Cancel]", "EXIT STATUS"):
+                 "THE BOXES ON THE TERMINAL", "[OK] [Cancel]", "LANGUAGE", "EXIT STATUS"):
         assert part in text, part
+    japanese = subprocess.run(["man", "--warnings", "-l", str(prefix / "share/man/ja/man1/olvan-update.1.gz")],
+                              capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80", LC_ALL="ja_JP.UTF-8"))
+    assert japanese.returncode == 0 and not japanese.stderr, japanese.stderr
+    for part in ("書式", "--prefix", "プレフィックスの探し方", "[OK] [キャンセル]", "終了ステータス"):
+        assert part in re.sub(".\b", "", japanese.stdout), part
     entry = prefix / "share/applications/olvan-update.desktop"
     validated = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
     assert validated.returncode == 0 and not validated.stdout + validated.stderr, validated.stdout
@@ -50,11 +55,10 @@ def test_installs_the_program_and_its_documents(build, tmp_path):
     assert fields["Exec"] == "olvan-update" and fields["Terminal"] == "false" and fields["Name[ja]"]
 
 
-def test_packages_a_deb_that_lintian_passes_and_a_tarball(build, tmp_path):
+def test_packages_a_deb_that_lintian_passes(build, tmp_path):
     need("lintian", "dpkg-shlibdeps")
     subprocess.run(["cpack", "-B", str(tmp_path)], cwd=build, check=True, capture_output=True)
     deb, = tmp_path.glob("olvan-update-1.04-*.deb")
-    tarball, = tmp_path.glob("olvan-update-1.04-*.tar.gz")
     fields = subprocess.run(["dpkg-deb", "-f", str(deb), "Package", "Version", "Section", "Depends", "Recommends",
                              "Suggests"], capture_output=True, text=True, check=True).stdout
     assert fields.startswith("Package: olvan-update\nVersion: 1.04\nSection: otherosfs\nDepends: "), fields
@@ -67,7 +71,3 @@ def test_packages_a_deb_that_lintian_passes_and_a_tarball(build, tmp_path):
     lintian = subprocess.run(["lintian", "--allow-root", "--fail-on", "error,warning", str(deb)],
                              capture_output=True, text=True)
     assert lintian.returncode == 0 and not re.search(r"^[EW]: ", lintian.stdout, re.M), lintian.stdout
-    with tarfile.open(tarball) as archive:
-        names = {Path(name).relative_to(Path(name).parts[0]).as_posix() for name in archive.getnames()
-                 if len(Path(name).parts) > 1}
-    assert INSTALLED <= names

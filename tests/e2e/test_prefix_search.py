@@ -295,9 +295,10 @@ class Home:
 
 STEAM_PFX = "steamapps/compatdata/4242/pfx"
 
-# How the terminal names a copy's launcher and its name there.
-MENU = "Wineのメニュー"
-HOME = "ホーム"
+# How the terminal names a copy's launcher and its name there (in English: the program run from
+# the build folder finds no catalogue).
+MENU = "Wine's menu"
+HOME = "home"
 
 HOMES = [
     Home("wine", lambda h: prefix(h / ".wine"), [".wine"], described="Wine"),
@@ -432,7 +433,7 @@ def home(tmp_path) -> Path:
 @pytest.mark.parametrize("layout", HOMES, ids=lambda h: h.name.replace(" ", "-").replace("'", ""))
 def test_finds_the_copy_where_the_launcher_keeps_it(build, home, layout):
     layout.make(home)
-    listed = run_command(build, home, ["--list"], env=layout.env)
+    listed = run_command(build / "olvan-update", home, ["--list"], env=layout.env)
     assert listed.returncode == 0, listed.stderr
     lines = listed.stdout.decode().splitlines()
     assert [line.split("\t")[0] for line in lines] == [str(home / f) for f in layout.found]
@@ -444,23 +445,23 @@ def test_finds_the_copy_where_the_launcher_keeps_it(build, home, layout):
 
     if len(layout.found) == 1 and executables[0].exists():
         # The one found is patched, and named before the first box, with its launcher.
-        ran = run_command(build, home, answers="\n\n\n", env=layout.env)
+        ran = run_command(build / "olvan-update", home, answers="\n\n\n", env=layout.env)
         out = ran.stdout.decode()
         assert ran.returncode == 0
         assert out.startswith(f"Wine prefix: {home / layout.found[0]}  ({layout.described})\n"
                               f"=== {TEXTS['AppCaption']} ===\n"), out
         assert patched(home / layout.found[0], layout.below)
     if not layout.found:
-        ran = run_command(build, home, answers="\n", env=layout.env)
+        ran = run_command(build / "olvan-update", home, answers="\n", env=layout.env)
         assert NONE_FOUND in ran.stdout.decode() and ran.returncode == 0
 
 
 def test_lists_and_offers_every_copy(build, home):
     """More copies than fit on one screen: each is listed, and each can be chosen."""
     copies = [prefix(home / f".local/share/wineprefixes/olvan-{i:02}") for i in range(40)]
-    listed = run_command(build, home, ["--list"])
+    listed = run_command(build / "olvan-update", home, ["--list"])
     assert [line.split("\t")[0] for line in listed.stdout.decode().splitlines()] == [str(c) for c in copies]
-    ran = run_command(build, home, answers="37\n\n\n")
+    ran = run_command(build / "olvan-update", home, answers="37\n\n\n")
     out = ran.stdout.decode()
     assert f"37. {copies[36]}  (winetricks: olvan-36, C:\\Games\\Olvan)\n" in out and f"40. {copies[39]}" in out, out
     assert "[39] [40] [Cancel]\n-> 37\n" in out, out
@@ -471,20 +472,20 @@ def test_asks_which_of_several_to_patch(build, home):
     first = prefix_on_d(home / ".local/share/bottles/bottles/Olvan")
     second = prefix(home / ".wine")
     for answers in ("", "\n", "c\n", "9\nx\n\n"):
-        ran = run_command(build, home, answers=answers)
+        ran = run_command(build / "olvan-update", home, answers=answers)
         assert ran.returncode == 0
         assert not patched(first) and not patched(second), repr(answers)
-    ran = run_command(build, home, answers="3\n2\n\n\n")
+    ran = run_command(build / "olvan-update", home, answers="3\n2\n\n\n")
     out = ran.stdout.decode()
-    assert out.startswith(f"=== {TEXTS['AppCaption']} ===\n{TEXTS['SeveralFoundText']}\n"
+    assert out.startswith(f"=== {TEXTS['AppCaption']} ===\nSeveral copies of Olvan were found.\nType the number of the one to update.\n"
                           f"1. {first}  (Bottles: Olvan, D:\\Olvan)\n2. {second}  (Wine, C:\\Games\\Olvan)\n"
                           "[1] [2] [Cancel]\n[1] [2] [Cancel]\n-> 2\n\n"), out
     assert patched(second) and not patched(first)
 
 
 # What the program says where it finds no copy, and where a folder chosen is in no prefix.
-NONE_FOUND = "ＯｌｖａｎがインストールされたWineのプレフィックスが見つかりませんでした。"
-NOT_IN_PREFIX = "は、Wineのプレフィックスの中にありません。"
+NONE_FOUND = "No Wine prefix with Olvan installed was found."
+NOT_IN_PREFIX = "is not in a Wine prefix."
 
 
 @pytest.mark.parametrize("chosen, patches", [
@@ -498,17 +499,17 @@ def test_none_found_the_player_names_the_prefix(build, home, chosen, patches):
     """A prefix that no launcher lists, ~/olvan: the program says that it found none and where it
     looked, and takes the folder that the player names, or one inside the prefix."""
     copy = prefix(home / "olvan")
-    ran = run_command(build, home, answers="\n" + chosen.replace("{home}", str(home)) + "\n\n\n")
+    ran = run_command(build / "olvan-update", home, answers="\n" + chosen.replace("{home}", str(home)) + "\n\n\n")
     out = ran.stdout.decode()
     assert ran.returncode == 0 and out.startswith(f"=== {TEXTS['AppCaption']} ===\n{NONE_FOUND}\n"), out
-    assert "Steam（Proton）" in out and "[FOLDER] [Cancel]\n" in out, out
+    assert "Steam (Proton)" in out and "[FOLDER] [Cancel]\n" in out, out
     assert patched(copy) == patches
 
 
 def test_none_found_a_folder_in_no_prefix_is_asked_again(build, home):
     copy = prefix(home / "olvan")
     (home / "elsewhere").mkdir()
-    ran = run_command(build, home, answers=f"\n{home / 'elsewhere'}\n\n{copy}\n\n\n")
+    ran = run_command(build / "olvan-update", home, answers=f"\n{home / 'elsewhere'}\n\n{copy}\n\n\n")
     out = ran.stdout.decode()
     assert f"{home / 'elsewhere'} {NOT_IN_PREFIX}" in out and patched(copy), out
 
@@ -517,11 +518,11 @@ def test_a_wineprefix_without_the_game_offers_the_copies_found(build, home):
     """WINEPREFIX left pointing at another prefix: the program says so and offers the copy that the
     search finds; where it finds none, it says so too."""
     other = make_plain_prefix(home / "other", game=False)
-    ran = run_command(build, home, answers="\n", env={"WINEPREFIX": str(other)})
-    assert f"WINEPREFIX の {other} にも、ほかの場所にも" in ran.stdout.decode()
+    ran = run_command(build / "olvan-update", home, answers="\n", env={"WINEPREFIX": str(other)})
+    assert f"Olvan was found neither in {other}, the prefix that WINEPREFIX names" in ran.stdout.decode()
     copy = prefix(home / ".wine")
-    ran = run_command(build, home, answers="1\n\n\n", env={"WINEPREFIX": str(other)})
+    ran = run_command(build / "olvan-update", home, answers="1\n\n\n", env={"WINEPREFIX": str(other)})
     out = ran.stdout.decode()
-    assert f"WINEPREFIX の {other} には、Ｏｌｖａｎがインストールされていません。" in out, out
+    assert f"Olvan is not installed in {other}, the prefix that WINEPREFIX names." in out, out
     assert f"1. {copy}  (Wine, C:\\Games\\Olvan)\n[1] [Cancel]\n-> 1\n" in out, out
     assert patched(copy)
