@@ -24,6 +24,8 @@ add_subdirectory(launchers)
 add_subdirectory(platform/posix)
 add_subdirectory(boxes)
 add_subdirectory(cli)
+include(GNUInstallDirs)
+add_subdirectory(po)
 add_subdirectory(packaging)
 
 find_package(PkgConfig REQUIRED)
@@ -68,6 +70,21 @@ foreach(windows win32 win64)
 endforeach()
 
 find_program(OLVAN_CLANG clang++)
+# The archive's program, against the Debian 11 tree that scripts/debian-tree makes here
+# (scripts/test makes it where it runs as root).
+set(OLVAN_SYSROOT ${CMAKE_BINARY_DIR}/debian/bullseye-sysroot)
+if(OLVAN_CLANG AND EXISTS ${OLVAN_SYSROOT}/.complete)
+    olvan_driven_build(portable DEPENDS records generated_tables ARGS
+        -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/bullseye-sysroot.cmake
+        -DOLVAN_SYSROOT=${OLVAN_SYSROOT}
+        -DCMAKE_BUILD_TYPE=Release
+        -DOLVAN_PORTABLE=ON
+        -DOLVAN_RECORDS=${OLVAN_RECORD_DIR}
+        -DOLVAN_GENERATED=${OLVAN_GENERATED_DIR})
+else()
+    message(NOTICE "olvan-update: no Debian 11 tree in ${OLVAN_SYSROOT} (scripts/debian-tree), so "
+                   "no archive's program: its tests will be skipped")
+endif()
 if(OLVAN_CLANG)
     olvan_driven_build(fuzz ARGS
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
