@@ -6,6 +6,9 @@
 #include "texts/messages.h"
 
 void RunOlvanUpdate() {
+    // A file that a run before this one was writing in place when it ended has its bytes put back
+    // first, from the way back that it kept (payload/extract.cpp).
+    PlatformPutBackInterrupted();
     ReadDataDir();
     if (DataDir[0] == 0) {
         PlatformTell(NotInstalledText, AppCaption);

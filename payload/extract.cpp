@@ -44,25 +44,64 @@ bool ComposeNewPath(const char *targetPath) {
     return true;
 }
 
-// The plain way: the installed file truncated and written over in place, then stamped. Taken
-// where the new file cannot be made or moved over it, so that the program never does less than
-// writing in place would have done.
-ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int32_t expanded) {
-    const int32_t file = PlatformOpenInPlace(targetPath);
-    if (file < 0) {
-        PlatformTell(CannotOpenText, payloadName);
-        return ExtractOpenFailed;
+// How often, and how far apart, a failure that passes is tried again: about a second in all.
+constexpr int32_t Tries = 10;
+constexpr uint32_t PauseMilliseconds = 100;
+
+// The status of a failure that leaves the installed file as it was, with its box: the disk is
+// full, or it cannot be written.
+ExtractStatus Failed(FileFailure failure, const char *payloadName) {
+    if (failure == FailedNoRoom) {
+        PlatformTell(TooLargeText, payloadName);
+        return ExtractShortWrite;
     }
-    if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded) {
+    PlatformTell(CannotOpenText, payloadName);
+    return ExtractOpenFailed;
+}
+
+// Removes the new file, and says so where it cannot be removed (a folder where a file may be made
+// but not removed): left silently, it would stand beside the game on every run.
+void RemoveNewFile(const char *payloadName) {
+    if (!PlatformRemoveFile(NewPath)) PlatformTell(LeftBehindText, payloadName);
+}
+
+// The way taken only where the folder takes no new file, or the installed file is a mount of its
+// own that no file can be moved over: the installed file written over in place. A durable copy
+// of its bytes is kept first, and the next run puts it back where this one ends half-way; room on
+// the disk for the whole payload is made before its first byte changes; and where the write fails,
+// its bytes are put back at once. The new file, where one was made, stays until the write is
+// flushed.
+ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int32_t expanded,
+                           bool newFileMade) {
+    ExtractStatus status = ExtractOk;
+    const int32_t file = PlatformOpenInPlace(targetPath);
+    FileFailure failure = FailedBroken;
+    if (file < 0) {
+        status = Failed(FailedRefused, payloadName);
+    } else if (!PlatformKeepWayBack(file, targetPath, &failure)) {
+        PlatformCloseFile(file);
+        status = Failed(failure, payloadName);
+    } else if (!PlatformReserve(file, uint32_t(expanded), &failure)) {
+        PlatformCloseFile(file);
+        PlatformPutBack();
+        status = Failed(failure, payloadName);
+    } else if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded ||
+               !PlatformSetLength(file, uint32_t(expanded))) {
+        // The box comes while the file is still open, as a short write's does.
         PlatformTell(TooLargeText, payloadName);
         PlatformCloseFile(file);
-        return ExtractShortWrite;
-    }
-    if (!PlatformFinishFile(file, &StampTimes, nullptr)) {
+        PlatformPutBack();
+        status = ExtractShortWrite;
+    } else if (!PlatformFinishFile(file, &StampTimes, nullptr)) {
+        // What was written may not all be on the disk: a full disk can tell so only now.
         PlatformTell(TooLargeText, payloadName);
-        return ExtractShortWrite;
+        PlatformPutBack();
+        status = ExtractShortWrite;
+    } else {
+        PlatformDropWayBack();
     }
-    return ExtractOk;
+    if (newFileMade) RemoveNewFile(payloadName);
+    return status;
 }
 
 } // namespace
@@ -89,19 +128,25 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
         return ExtractOpenFailed;
     }
     // The installed file stays as it is until the new one stands whole beside it: a full disk, a
-    // failed write or a power cut never leaves the game without its file.
-    CreateFailure failure = CreateRefused;
-    const int32_t file = ComposeNewPath(targetPath) ? PlatformCreateNewFile(NewPath, &failure) : -1;
+    // failed write or a power cut never leaves the game without its file. What passes is tried
+    // again.
+    FileFailure failure = FailedBroken;
+    int32_t file = -1;
+    for (int32_t tries = Tries; ComposeNewPath(targetPath) && tries > 0; tries--) {
+        file = PlatformCreateNewFile(NewPath, &failure);
+        if (file >= 0 || (failure != FailedForNow && failure != FailedBusy)) break;
+        PlatformWait(PauseMilliseconds);
+    }
     if (file < 0) {
-        if (failure != CreateNoRoom) return WriteInPlace(targetPath, payloadName, expanded);
-        PlatformTell(TooLargeText, payloadName);
-        return ExtractShortWrite;
+        // The folder takes no new file: the only way is in place.
+        if (failure == FailedRefused) return WriteInPlace(targetPath, payloadName, expanded, false);
+        return Failed(failure, payloadName);
     }
     if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded) {
         // The box comes while the file is still open.
         PlatformTell(TooLargeText, payloadName);
         PlatformCloseFile(file);
-        PlatformRemoveFile(NewPath);
+        RemoveNewFile(payloadName);
         return ExtractShortWrite;
     }
     // The stamp, and the installed file's permissions, owner and creation time, go on the new
@@ -109,12 +154,19 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
     if (!PlatformFinishFile(file, &StampTimes, targetPath)) {
         // What was written may not all be on the disk: a full disk can tell so only now.
         PlatformTell(TooLargeText, payloadName);
-        PlatformRemoveFile(NewPath);
+        RemoveNewFile(payloadName);
         return ExtractShortWrite;
     }
-    if (!PlatformReplaceFile(NewPath, targetPath)) {
-        PlatformRemoveFile(NewPath);
-        return WriteInPlace(targetPath, payloadName, expanded);
+    for (int32_t tries = Tries; tries > 0; tries--) {
+        if (PlatformReplaceFile(NewPath, targetPath, &failure)) return ExtractOk;
+        if (failure != FailedForNow && failure != FailedBusy) break;
+        PlatformWait(PauseMilliseconds);
     }
-    return ExtractOk;
+    // An installed file that is a mount of its own takes no file moved over it, for good: it is
+    // written in place, the new file kept until that is flushed. Any other failure of the move
+    // leaves it as it was.
+    if (failure == FailedElsewhere || failure == FailedBusy)
+        return WriteInPlace(targetPath, payloadName, expanded, true);
+    RemoveNewFile(payloadName);
+    return Failed(failure, payloadName);
 }

@@ -43,27 +43,62 @@ bool PlatformMayReplace(const char *path);
 void PlatformLockGameFiles(const char *folder);
 void PlatformUnlockGameFiles();
 
-// Why a new file could not be made.
-enum CreateFailure : int32_t {
-    CreateRefused, // what stands at the name cannot be removed, or the folder takes no new file
-    CreateNoRoom,  // the disk has no room for another file
+// Why a file could not be made, moved, reserved or kept, in the update's own terms: what says to
+// try again, what says where to write instead, and what says that the disk or the path is bad.
+enum FileFailure : int32_t {
+    FailedForNow,    // interrupted, or short of something that passes (memory, descriptors), or a
+                     // program holding the file for a moment (a scanner): worth trying again
+    FailedBusy,      // busy: for a moment, or for good where the file is a mount of its own
+    FailedNoRoom,    // the disk has no room
+    FailedRefused,   // not allowed: the folder takes no new file, or the file may not be moved
+    FailedElsewhere, // on another file system than the folder, as a file that is its own mount
+    FailedBroken,    // the disk or the path is bad (an error of the device, a read-only file
+                     // system, a name too long, a loop of links), or anything else
 };
 
 // Makes a new file at path, fresh, for writing only, without any line-end translation, readable
 // and writable by its owner. Whatever stands at that name (a file of any owner that the folder
 // lets the program remove, a link, a hard link, a FIFO, an empty folder) is removed by that name
 // first, never opened and never followed, and the file is created exclusively. Returns -1 where it
-// cannot, with *failure set.
-int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure);
+// cannot, with *failure set (FailedRefused also where what stands at the name cannot be removed).
+int32_t PlatformCreateNewFile(const char *path, FileFailure *failure);
 
-// Opens the file at path to be written over in place: created where it is missing, truncated where
-// it is there, for writing only, without any line-end translation, readable and writable by its
-// owner. Returns -1 where it cannot.
+// Opens the file at path to be written over in place, for reading and writing, without any
+// line-end translation and without truncating it: created where it is missing, readable and
+// writable by its owner. Returns -1 where it cannot.
 int32_t PlatformOpenInPlace(const char *path);
 
 // One write of size bytes; returns how many it stored, or -1. A size of 0 writes nothing and
 // returns 0.
 int32_t PlatformWrite(int32_t file, const void *data, uint32_t size);
+
+// The way back of a file written over in place: a durable copy of its bytes and times, kept where
+// the program may write (the user's state folder, or the temporary folder), until the write is
+// flushed. One is kept at a time; it holds off every other copy of the program from putting it
+// back while this one writes.
+
+// Copies the bytes and times of the file at path, open as file (at its start, where it stays), to
+// a way back, and makes it durable; false, with *failure, where it cannot, and then nothing is
+// kept.
+bool PlatformKeepWayBack(int32_t file, const char *path, FileFailure *failure);
+
+// Writes the way back into its file again (its bytes, its length, its times), makes that durable
+// and forgets the way back; false where it cannot, and then the way back stays for the next run.
+bool PlatformPutBack();
+
+// Forgets the way back: the write that it was kept for is flushed.
+void PlatformDropWayBack();
+
+// Puts back each file that a run ended in the middle of writing in place left, from its way back,
+// and forgets that way back; passes over one that another copy of the program is writing now.
+void PlatformPutBackInterrupted();
+
+// Makes room on the disk for size bytes of the file, from its start, before a byte of it changes,
+// so that a full disk is found first; false, with *failure, where it cannot.
+bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure);
+
+// Cuts the file to size bytes, or lengthens it to them; false where it cannot.
+bool PlatformSetLength(int32_t file, uint32_t size);
 
 // Seconds since 1970-01-01 00:00:00 UTC.
 struct FileTimes {
@@ -83,11 +118,14 @@ void PlatformCloseFile(int32_t file);
 
 // Moves the file at from over the file at to in one step: afterwards to holds from's contents and
 // attributes, under the name that its folder holds for it (letter case included) where it was
-// there already; or, where the move fails, both are as they were.
-bool PlatformReplaceFile(const char *from, const char *to);
+// there already; or, where the move fails, both are as they were, and *failure says why.
+bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure);
 
-// Removes the file at path, which the program made.
-void PlatformRemoveFile(const char *path);
+// Removes the file at path, which the program made; false where it is still there.
+bool PlatformRemoveFile(const char *path);
+
+// Waits a moment of milliseconds, before something is tried again.
+void PlatformWait(uint32_t milliseconds);
 
 // Whether the file at path holds exactly the size bytes at data: 1 where it does, 0 where it holds
 // anything else or cannot be read, -1 where no file is there.

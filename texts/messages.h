@@ -49,6 +49,15 @@ inline constexpr char TooLargeText[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x82\xA8\x82\xA8\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82"
     "\xB7";
 
+// The update's own, where a file that it made to replace an installed one is left and cannot be
+// removed (a folder where files may be made but not removed).
+// 更新用に作ったファイル（名前の最後が「~」のもの）を削除できませんでした。\n手動で削除してください。
+inline constexpr char LeftBehindText[] =
+    "\x8DX\x90V\x97p\x82\xC9\x8D\xEC\x82\xC1\x82\xBD\x83t\x83@\x83\x43\x83\x8B\x81i\x96\xBC\x91O"
+    "\x82\xCC\x8D\xC5\x8C\xE3\x82\xAA\x81u~\x81v\x82\xCC\x82\xE0\x82\xCC\x81j\x82\xF0\x8D\xED\x8F"
+    "\x9C\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n\x8E\xE8\x93"
+    "\xAE\x82\xC5\x8D\xED\x8F\x9C\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
+
 // The table of them all, by name, for the check that the tests' texts are these.
 struct ProgramText {
     const char *name;
@@ -61,5 +70,5 @@ inline constexpr ProgramText ProgramTexts[] = {
     {"FinishedText", FinishedText},     {"CannotWriteText", CannotWriteText},
     {"DiskFullText", DiskFullText},     {"VoiceCannotWriteText", VoiceCannotWriteText},
     {"NoResourceText", NoResourceText}, {"CannotOpenText", CannotOpenText},
-    {"TooLargeText", TooLargeText},
+    {"TooLargeText", TooLargeText},     {"LeftBehindText", LeftBehindText},
 };

@@ -12,17 +12,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 #include "platform/posix/wine_prefix.h"
-#include "wine/wine_paths.h"
 
 namespace {
 
 // A path that cannot be mapped counts as missing.
 bool Map(const char *path, char (&unixPath)[PATH_MAX]) {
-    const char *prefix = WinePrefix();
-    return prefix && WinePathToUnix(prefix, path, unixPath, sizeof unixPath);
+    return UnixPathOf(path, unixPath);
+}
+
+// What an error number says in the update's terms (platform/platform.h).
+FileFailure FailureOf(int error) {
+    switch (error) {
+    case EINTR:
+    case EAGAIN:
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE:
+    case ETXTBSY:
+        return FailedForNow;
+    case EBUSY:
+        return FailedBusy;
+    case ENOSPC:
+    case EDQUOT:
+        return FailedNoRoom;
+    case EACCES:
+    case EPERM:
+        return FailedRefused;
+    case EXDEV:
+        return FailedElsewhere;
+    default:
+        return FailedBroken;
+    }
 }
 
 // Wine shows a file without any write bit as read-only.
@@ -107,29 +131,32 @@ void PlatformUnlockGameFiles() {
     LockedFolder = -1;
 }
 
-int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure) {
-    *failure = CreateRefused;
+int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
+    *failure = FailedBroken;
     char unixPath[PATH_MAX];
     if (!Map(path, unixPath)) return -1;
     // Whatever stands at the name goes first, by that name: a file of any owner that the folder
     // lets the player remove, a link or a hard link (its name alone), a FIFO, an empty folder. None
-    // of them is opened or followed.
+    // of them is opened or followed. What cannot be removed keeps the name from the new file.
     struct stat st;
     if (lstat(unixPath, &st) == 0 &&
-        (S_ISDIR(st.st_mode) ? rmdir(unixPath) : unlink(unixPath)) != 0)
+        (S_ISDIR(st.st_mode) ? rmdir(unixPath) : unlink(unixPath)) != 0) {
+        const FileFailure removal = FailureOf(errno);
+        *failure = removal == FailedBusy || removal == FailedBroken ? FailedRefused : removal;
         return -1;
+    }
     const int fd = open(unixPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == ENOSPC || errno == EDQUOT)) *failure = CreateNoRoom;
+    if (fd < 0) *failure = FailureOf(errno);
     return fd;
 }
 
 int32_t PlatformOpenInPlace(const char *path) {
     char unixPath[PATH_MAX];
     if (!Map(path, unixPath)) return -1;
-    // Through no link to a file elsewhere, and held by no FIFO.
+    // Through no link to a file elsewhere, and held by no FIFO; read as well as written, for its
+    // way back.
     const int fd =
-        open(unixPath,
-             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        open(unixPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
@@ -168,18 +195,44 @@ void PlatformCloseFile(int32_t file) {
     close(file);
 }
 
-bool PlatformReplaceFile(const char *from, const char *to) {
+bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure) {
+    *failure = FailedBroken;
     char fromPath[PATH_MAX], toPath[PATH_MAX];
     // The mapping finds the installed file under the name that its folder holds for it.
     if (!Map(from, fromPath) || !Map(to, toPath)) return false;
-    if (rename(fromPath, toPath) != 0) return false;
+    if (rename(fromPath, toPath) != 0) {
+        *failure = FailureOf(errno);
+        return false;
+    }
     SyncFolderOf(toPath);
     return true;
 }
 
-void PlatformRemoveFile(const char *path) {
+bool PlatformRemoveFile(const char *path) {
     char unixPath[PATH_MAX];
-    if (Map(path, unixPath)) unlink(unixPath);
+    if (!Map(path, unixPath) || unlink(unixPath) == 0 || errno == ENOENT) return true;
+    struct stat st;
+    return lstat(unixPath, &st) != 0;
+}
+
+void PlatformWait(uint32_t milliseconds) {
+    struct timespec moment = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&moment, &moment) != 0 && errno == EINTR) {
+    }
+}
+
+bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure) {
+    // posix_fallocate allocates the blocks, and says so where the disk has no room for them,
+    // without changing a byte that is there; a file system that cannot allocate ahead has glibc
+    // write the blocks that are missing.
+    const int error = size ? posix_fallocate(file, 0, off_t(size)) : 0;
+    if (error == 0) return true;
+    *failure = FailureOf(error);
+    return false;
+}
+
+bool PlatformSetLength(int32_t file, uint32_t size) {
+    return ftruncate(file, off_t(size)) == 0;
 }
 
 bool PlatformMakeFolder(const char *path) {

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "wine/wine_paths.h"
+
 namespace {
 
 char Prefix[PATH_MAX];
@@ -17,4 +19,9 @@ void SetWinePrefix(const char *folder) {
 
 const char *WinePrefix() {
     return Chosen ? Prefix : nullptr;
+}
+
+bool UnixPathOf(const char *windowsPath, char (&unixPath)[PATH_MAX]) {
+    const char *prefix = WinePrefix();
+    return prefix && WinePathToUnix(prefix, windowsPath, unixPath, sizeof unixPath);
 }

@@ -106,6 +106,29 @@ FILETIME ToFileTime(int32_t seconds) {
 // The named mutex that one copy of the program holds while it replaces the game's files.
 HANDLE GameFilesLock = nullptr;
 
+// What an error says in the update's terms (platform/platform.h).
+FileFailure FailureOf(DWORD error) {
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return FailedForNow;
+    case ERROR_BUSY:
+        return FailedBusy;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return FailedNoRoom;
+    case ERROR_ACCESS_DENIED:
+        return FailedRefused;
+    case ERROR_NOT_SAME_DEVICE:
+        return FailedElsewhere;
+    default:
+        return FailedBroken;
+    }
+}
+
 } // namespace
 
 bool PlatformPathExists(const char *path) {
@@ -142,8 +165,8 @@ void PlatformUnlockGameFiles() {
     GameFilesLock = nullptr;
 }
 
-int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure) {
-    *failure = CreateRefused;
+int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
+    *failure = FailedBroken;
     // CREATE_NEW neither opens nor follows what stands at the name: where something does, it is
     // cleared and the file made again.
     HANDLE file = CreateNew(path);
@@ -157,8 +180,11 @@ int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure) {
             SetLastError(error);
     }
     if (file == INVALID_HANDLE_VALUE) {
+        // What stands at the name and cannot be cleared keeps it from the new file, as a folder
+        // that takes no new file does.
         const DWORD error = GetLastError();
-        if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) *failure = CreateNoRoom;
+        *failure = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? FailedRefused
+                                                                               : FailureOf(error);
         return -1;
     }
     const int descriptor = _open_osfhandle(intptr_t(file), _O_WRONLY | _O_BINARY);
@@ -170,11 +196,10 @@ int32_t PlatformCreateNewFile(const char *path, CreateFailure *failure) {
 }
 
 int32_t PlatformOpenInPlace(const char *path) {
-    // CreateFileA with GENERIC_WRITE, read and write sharing, CREATE_ALWAYS and
-    // FILE_ATTRIBUTE_NORMAL, on the name that the folder holds.
+    // CreateFileA with GENERIC_READ and GENERIC_WRITE, read and write sharing, OPEN_ALWAYS and
+    // FILE_ATTRIBUTE_NORMAL, on the name that the folder holds: nothing is truncated yet.
     const char *stored = FindStored(path);
-    return _open(stored ? stored : path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
-                 _S_IREAD | _S_IWRITE);
+    return _open(stored ? stored : path, _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
@@ -202,16 +227,58 @@ void PlatformCloseFile(int32_t file) {
     _close(file);
 }
 
-bool PlatformReplaceFile(const char *from, const char *to) {
+bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure) {
     // Onto the name that the folder holds, letter case included: the move takes the name it is
     // given.
     const char *stored = FindStored(to);
-    return MoveFileExA(from, stored ? stored : to,
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    if (MoveFileExA(from, stored ? stored : to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    // A scanner that holds the new file a moment after it was written denies the move, or
+    // violates its sharing, for that moment.
+    const DWORD error = GetLastError();
+    *failure = error == ERROR_ACCESS_DENIED ? FailedForNow : FailureOf(error);
+    return false;
 }
 
-void PlatformRemoveFile(const char *path) {
+bool PlatformRemoveFile(const char *path) {
+    // DeleteFileA may report a file removed that Wine could not remove.
     DeleteFileA(path);
+    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+}
+
+void PlatformWait(uint32_t milliseconds) {
+    Sleep(milliseconds);
+}
+
+bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure) {
+    // The file lengthened to the new size where it is shorter, which allocates it on Windows' own
+    // file systems; and its allocation set to that size where the system can, which under Wine
+    // allocates the blocks that a lengthened file on Linux would leave missing.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file));
+    const long length = _filelength(file);
+    bool reserved = length >= 0 && (uint32_t(length) >= size || PlatformSetLength(file, size));
+    using SetInformation = BOOL(WINAPI *)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+    const auto setInformation = reinterpret_cast<SetInformation>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+    if (reserved && setInformation) {
+        FILE_ALLOCATION_INFO allocation;
+        allocation.AllocationSize.QuadPart = size;
+        reserved = setInformation(handle, FileAllocationInfo, &allocation, sizeof allocation) ||
+                   GetLastError() == ERROR_INVALID_PARAMETER ||
+                   GetLastError() == ERROR_NOT_SUPPORTED ||
+                   GetLastError() == ERROR_CALL_NOT_IMPLEMENTED;
+    }
+    if (!reserved) *failure = FailureOf(GetLastError());
+    _lseek(file, 0, SEEK_SET);
+    return reserved;
+}
+
+bool PlatformSetLength(int32_t file, uint32_t size) {
+    const long at = _lseek(file, 0, SEEK_CUR);
+    const bool set = _lseek(file, long(size), SEEK_SET) == long(size) &&
+                     SetEndOfFile(reinterpret_cast<HANDLE>(_get_osfhandle(file)));
+    _lseek(file, at, SEEK_SET);
+    return set;
 }
 
 bool PlatformMakeFolder(const char *path) {

@@ -137,6 +137,11 @@ class GamePrefix:
             (game / "VOICE/KELO/10226A_A/12QAAS03.PCM").write_bytes(OLD_VOICE)
         return game
 
+    def way_backs(self) -> List[Path]:
+        """The ways back of files written in place that are left where the program keeps them:
+        none may be, after a run that ended."""
+        return []
+
     def run(self, case) -> (list, int):
         """Runs the program on the case: its boxes, each as (caption, buttons, text, answer), and its
         exit code."""
@@ -194,6 +199,7 @@ def run_case(prefix: GamePrefix, case) -> List[str]:
                         "\n  expected " + "\n           ".join(map(repr, want)))
     after = files_below(*roots)
     problems += [f"{p} is still there" for p in gone if p in after]
+    problems += [f"a way back is left: {p}" for p in prefix.way_backs()]
     if before - gone != after:
         made = sorted(str(p) for p in after - before)
         lost = sorted(str(p) for p in before - gone - after)

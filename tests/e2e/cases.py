@@ -397,8 +397,8 @@ CASES = [
          [CONFIRM, too_large("12QAAS03.pck"), VOICE_CANNOT_WRITE, DISK_FULL], disk_holds(True), needs_mount=True),
 
     # Replacing a file: what stands at the new file's name is removed by that name, never written
-    # nor followed; what cannot be removed, and a new file that cannot be made or moved for another
-    # reason than a full disk, leave the file to be written in place.
+    # nor followed. Where it cannot be removed, or the folder takes no new file, the file is written
+    # in place, with a way back; a new file that cannot be moved over the file leaves it as it was.
     Case("a file left at the new name", leftover(lambda t, at: at.write_bytes(b"half")), [CONFIRM, FINISHED],
          replaced_and_outside_untouched, gone=removed),
     Case("root's file left at the new name", leftover(lambda t, at: at.write_bytes(b"half"), root_owned=True),
@@ -424,8 +424,10 @@ CASES = [
     Case("a folder that takes no new file", folder_takes_no_new_file, [CONFIRM, FINISHED], replaced()),
     Case("a voice folder that may be entered but not listed", voice_folder_not_listed, [CONFIRM, FINISHED],
          replaced()),
+    # Held for longer than the moves are tried again: nothing is moved over it, nor written in it.
     Case("an executable held open by a program that lets others write it", GamePrefix.install,
-         [CONFIRM, FINISHED], replaced(), hold=("file", r"C:\GAMES\OLVAN\OLVAN.EXE", "write"), wine_only=True),
+         [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged,
+         hold=("file", r"C:\GAMES\OLVAN\OLVAN.EXE", "write"), wine_only=True),
     Case("another copy of the program replacing the files, then killed", GamePrefix.install,
          [CONFIRM, FINISHED], waited_for_the_other_copy, hold=("lock", "5", r"C:\GAMES\OLVAN\OLVAN.EXE"),
          wine_only=True),

@@ -37,9 +37,15 @@ class NativePrefix(GamePrefix):
         (self.root / "dosdevices").mkdir(parents=True)
         self.drive_c.mkdir()
         (self.root / "dosdevices/c:").symlink_to("../drive_c")
+        # The player's home, where a file written in place keeps its way back meanwhile.
+        (self.work / "home").mkdir()
         self.keep_drives()
         self.expand_records()
         self.hand_over(self.root)
+        self.hand_over(self.work / "home")
+
+    def way_backs(self) -> List[Path]:
+        return list((self.work / "home/.local/state/olvan-update").glob("way-back-*"))
 
     def set_value(self, value: Optional[Value]):
         write_user_reg(self.root, value)
@@ -54,7 +60,9 @@ class NativePrefix(GamePrefix):
         else:
             answers += "\n" * 8
         # The prefix named, as the player names it: the one that holds no game included.
-        env = {k: v for k, v in os.environ.items() if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY")}
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")}
+        env["HOME"] = str(self.work / "home")
         run = subprocess.run(self.as_player + [str(program), "--prefix", str(self.root), *case.args],
                              input=answers.encode(),
                              capture_output=True, env=env, cwd=self.start_folder(case), timeout=60)

@@ -1,8 +1,12 @@
 """Replacing the game's files against faults, with the native program: two copies at once, one of
-them killed at moments spread over its run; and a failure injected into each call of a run that
-the replace makes (strace's inject, one call at a time). After each, every file of the game holds
-its old contents or its new ones, never a part, no stray file is left beside them, and what the
-boxes said is true."""
+them killed at moments spread over its run; a failure injected into each call of a run that the
+replace makes (strace's inject, one call at a time); a table of the failures of the new file and
+of the move, once and for good, and what each comes to (replaced in one step, left as it was with
+the boxes that say why, or written in place); a kill at every call of a run that writes in place,
+and the run after it; and a real ext4 that is nearly full, whose game folder takes no new file.
+After each, every file of the game holds its old contents or its new ones, never a part, or a way
+back that the next run puts back; no stray file is left beside them; and what the boxes said is
+true."""
 
 import os
 import shutil
@@ -37,10 +41,29 @@ INSTALLED = ["OLVAN.EXE", "VOICE", "VOICE/KELO", "VOICE/KELO/10226A_A", VOICE]
 LEFTOVERS = ("olvan.ex~", "VOICE/KELO/10226A_A/12QAAS03.pc~")
 
 
+def home_of(prefix: Path) -> Path:
+    """The player's home of a prefix's runs, where a file written in place keeps its way back."""
+    home = prefix.parent / (prefix.name + "-home")
+    home.mkdir(exist_ok=True)
+    return home
+
+
 def environment(prefix: Path) -> Dict[str, str]:
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")}
     env["WINEPREFIX"] = str(prefix)
+    env["HOME"] = str(home_of(prefix))
     return env
+
+
+def way_backs(prefix: Path) -> List[Path]:
+    return list((home_of(prefix) / ".local/state/olvan-update").glob("way-back-*"))
+
+
+def need_strace():
+    if not shutil.which("strace"):
+        if require_all():
+            pytest.fail("strace is missing", pytrace=False)
+        pytest.skip("strace is missing (scripts/install-deps installs it)")
 
 
 @pytest.fixture(scope="module")
@@ -149,10 +172,7 @@ INJECTED = {
 
 
 def test_a_failure_of_any_call_leaves_the_files_old_or_new(build, tmp_path, new_files):
-    if not shutil.which("strace"):
-        if require_all():
-            pytest.fail("strace is missing", pytrace=False)
-        pytest.skip("strace is missing (scripts/install-deps installs it)")
+    need_strace()
     program = [str(build / "olvan-update"), "--yes"]
 
     def with_leftovers(path: Path) -> Path:
@@ -190,7 +210,203 @@ def test_a_failure_of_any_call_leaves_the_files_old_or_new(build, tmp_path, new_
                                left_beside=name in ("rmdir", "unlink", "newfstatat"))
                 if ran.returncode != 0 and out:
                     found.append(f"exit code {ran.returncode} after it showed a box")
+                if way_backs(prefix):
+                    # Its way back is put back by the next run, before it asks anything.
+                    subprocess.run(program[:1], env=environment(prefix), input=b"c\n", capture_output=True,
+                                   timeout=60)
+                    found += truths(prefix, "", new_files, {LEFTOVERS[0]: None, LEFTOVERS[1]: b"half"},
+                                    left_beside=True)
+                    found += [f"the run after left {p.name}" for p in way_backs(prefix)]
                 problems += [f"{name} #{when} failing with {error}: {p}" for p in found]
                 shutil.rmtree(prefix, ignore_errors=True)
     print(f"{runs} runs with a failure injected: {calls}")
     assert not problems, "\n".join(problems)
+
+
+# -- what a failure of the new file or of the move comes to ----------------------------------------
+
+REPLACED, IN_PLACE = "replaced in one step", "written in place"
+CANNOT_WRITE, DISK_FULL = "left as it was: cannot write", "left as it was: the disk is full"
+PASSING = ["EINTR", "EAGAIN", "ENOMEM", "EMFILE", "ENFILE", "EBUSY", "ETXTBSY"]
+BAD = ["EIO", "EROFS", "ENAMETOOLONG", "ELOOP"]
+
+# (the call, the error, whether it fails for good or once, what it comes to)
+FAILURES = (
+    [("create", error, False, REPLACED) for error in PASSING] +
+    [("create", error, True, CANNOT_WRITE) for error in PASSING] +
+    [("create", error, True, CANNOT_WRITE) for error in BAD] +
+    [("create", error, True, DISK_FULL) for error in ("ENOSPC", "EDQUOT")] +
+    [("create", error, True, IN_PLACE) for error in ("EACCES", "EPERM")] +
+    [("move", error, False, REPLACED) for error in ("EINTR", "EAGAIN", "ENOMEM", "EBUSY", "ETXTBSY")] +
+    [("move", error, True, CANNOT_WRITE) for error in ("EINTR", "EAGAIN", "ENOMEM", "ETXTBSY")] +
+    [("move", "EBUSY", True, IN_PLACE), ("move", "EXDEV", True, IN_PLACE), ("move", "ENOSPC", True, DISK_FULL)] +
+    [("move", error, True, CANNOT_WRITE) for error in BAD + ["EACCES", "EPERM"]]
+)
+CALLS = {"create": "openat", "move": "rename"}
+
+
+@pytest.mark.parametrize("call, error, always, outcome", FAILURES,
+                         ids=[f"{c}-{e}-{'always' if a else 'once'}" for c, e, a, _ in FAILURES])
+def test_a_failure_of_the_new_file_or_the_move(build, tmp_path, new_files, call, error, always, outcome):
+    need_strace()
+    prefix = install(tmp_path / "prefix")
+    exe = prefix / GAME / "OLVAN.EXE"
+    inode = exe.stat().st_ino
+    syscall = CALLS[call]
+    # The new file, by the path that the program takes to it, through the drive's link.
+    new_file = prefix / "dosdevices/c:/Games/Olvan" / LEFTOVERS[0]
+    ran = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(new_file),
+                          "-e", f"trace={syscall}", "-e", f"inject={syscall}:error={error}:when={'1+' if always else '1'}",
+                          str(build / "olvan-update"), "--yes"], env=environment(prefix), stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=120)
+    boxes = [(caption, text) for caption, _, text, _ in parse_terminal_boxes(ran.stdout.decode())]
+    expected = {
+        REPLACED: [("Olvan update", TEXTS["ConfirmText"]), ("Olvan update", TEXTS["FinishedText"])],
+        IN_PLACE: [("Olvan update", TEXTS["ConfirmText"]), ("Olvan update", TEXTS["FinishedText"])],
+        CANNOT_WRITE: [("Olvan update", TEXTS["ConfirmText"]), ("olvan.pck", TEXTS["CannotOpenText"]),
+                       ("Olvan update", TEXTS["CannotWriteText"])],
+        DISK_FULL: [("Olvan update", TEXTS["ConfirmText"]), ("olvan.pck", TEXTS["TooLargeText"]),
+                    ("Olvan update", TEXTS["DiskFullText"])],
+    }[outcome]
+    problems = [] if boxes == expected else [f"boxes {boxes}"]
+    written = outcome in (REPLACED, IN_PLACE)
+    if exe.read_bytes() != (new_files["OLVAN.PCK"] if written else OLD_EXECUTABLE):
+        problems.append(f"the executable holds {len(exe.read_bytes())} bytes")
+    if (exe.stat().st_ino != inode) != (outcome == REPLACED):
+        problems.append("the executable was " + ("not " if outcome == REPLACED else "") + "moved over")
+    problems += truths(prefix, ran.stdout.decode(), new_files)
+    problems += [f"{p.name} is left" for p in way_backs(prefix)]
+    assert ran.returncode == 0 and not problems, "\n".join(problems) + ran.stderr.decode()[-500:]
+
+
+PLAYER = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+# The calls of a run that writes in place.
+IN_PLACE_CALLS = ["openat", "read", "pread64", "write", "pwrite64", "lseek", "fstat", "newfstatat", "fsync",
+                  "ftruncate", "fallocate", "flock", "close", "unlink", "rename", "mkdir", "utimensat", "getdents64"]
+
+
+def in_place_prefix(path: Path) -> Path:
+    """The game in folders that take no new file, of a player who may write its files: each is
+    written in place."""
+    prefix = install(path)
+    home_of(prefix)
+    subprocess.run(["chown", "-R", "65534:65534", str(prefix), str(home_of(prefix))], check=True)
+    for folder in (prefix / GAME, (prefix / GAME / VOICE).parent):
+        folder.chmod(0o555)
+    return prefix
+
+
+def test_a_kill_at_every_call_of_a_run_that_writes_in_place(build, new_files):
+    """Whatever call the run is killed at, each file of the game is old or new, or has a way back;
+    and the next run puts that back before anything else, even where it is then cancelled."""
+    need_strace()
+    if os.geteuid() != 0:
+        pytest.skip("a player's run needs root to hand the prefix over")
+    program = PLAYER + [str(build / "olvan-update"), "--yes"]
+    # Below the build folder, which the player may enter, as pytest's own folders are root's alone.
+    work = build / "replace-faults-in-place"
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir()
+    prefix = in_place_prefix(work / "count")
+    trace = work / "count.trace"
+    subprocess.run(["strace", "-f", "-qq", "-o", str(trace), "-e", "trace=" + ",".join(IN_PLACE_CALLS), *program],
+                   env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True, check=True)
+    calls = {}
+    for line in trace.read_text().splitlines():
+        name = line.split("(", 1)[0].split()[-1]
+        if name in IN_PLACE_CALLS:
+            calls[name] = calls.get(name, 0) + 1
+    assert (prefix / GAME / "OLVAN.EXE").read_bytes() == new_files["OLVAN.PCK"], "the run without a kill"
+    assert calls.get("fallocate") and calls.get("pread64"), calls
+
+    problems, runs, put_back = [], 0, 0
+    for name, count in calls.items():
+        for when in range(1, count + 1):
+            prefix = in_place_prefix(work / f"{name}-{when}")
+            subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={name}",
+                            "-e", f"inject={name}:signal=KILL:when={when}", *program],
+                           env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            runs += 1
+            found = []
+            if not way_backs(prefix):
+                found += truths(prefix, "", new_files)
+            else:
+                put_back += 1
+            # The run after, cancelled at its confirmation: what was torn is whole again.
+            again = subprocess.run(PLAYER + [str(build / "olvan-update")], env=environment(prefix), input=b"c\n",
+                                   capture_output=True, timeout=60)
+            found += [f"the run after: {p}" for p in truths(prefix, again.stdout.decode(), new_files)]
+            found += [f"the run after left {p.name}" for p in way_backs(prefix)]
+            problems += [f"killed at {name} #{when}: {p}" for p in found]
+            subprocess.run(["chmod", "-R", "u+w", str(prefix)], check=False)
+            shutil.rmtree(prefix, ignore_errors=True)
+    print(f"{runs} runs killed at a call, {put_back} of them leaving a way back: {calls}")
+    assert put_back, "no kill came while a file was written in place"
+    assert not problems, "\n".join(problems)
+
+
+def test_a_nearly_full_disk_whose_game_folder_takes_no_new_file(build, tmp_path, new_files):
+    """A real ext4, nearly full, its game folder made immutable: the new file cannot be made, so
+    the executable would be written in place; the room for it is looked for first, and as there is
+    none, the executable is left as it was, and the boxes say that the disk is full."""
+    if os.geteuid() != 0 or not shutil.which("mkfs.ext4") or not shutil.which("chattr"):
+        skip_or_fail = pytest.fail if require_all() else pytest.skip
+        skip_or_fail("a loop-mounted ext4 needs root, mkfs.ext4 and chattr")
+    image, disk = tmp_path / "disk.img", tmp_path / "disk"
+    disk.mkdir()
+    subprocess.run(["truncate", "-s", "8M", str(image)], check=True)
+    subprocess.run(["mkfs.ext4", "-q", "-F", str(image)], check=True, capture_output=True)
+    if subprocess.run(["mount", "-o", "loop", str(image), str(disk)], capture_output=True).returncode != 0:
+        (pytest.fail if require_all() else pytest.skip)("no loop device to mount an ext4 on")
+    game = disk / "Olvan"
+    try:
+        game.mkdir()
+        (game / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
+        with open(disk / "filler", "wb") as filler:
+            try:
+                while True:
+                    filler.write(b"\0" * 65536)
+                    filler.flush()
+            except OSError:
+                pass
+        # Room for less than the new executable.
+        os.truncate(disk / "filler", (disk / "filler").stat().st_size - 256 * 1024)
+        prefix = make_plain_prefix(tmp_path / "prefix", "D:\\Olvan")
+        (prefix / "dosdevices/d:").symlink_to(disk)
+        subprocess.run(["chattr", "+i", str(game)], check=True)
+        ran = subprocess.run([str(build / "olvan-update"), "--yes"], env=environment(prefix),
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        boxes = [(caption, text) for caption, _, text, _ in parse_terminal_boxes(ran.stdout.decode())]
+        assert boxes == [("Olvan update", TEXTS["ConfirmText"]), ("olvan.pck", TEXTS["TooLargeText"]),
+                         ("Olvan update", TEXTS["DiskFullText"])], boxes
+        assert (game / "OLVAN.EXE").read_bytes() == OLD_EXECUTABLE
+        assert not way_backs(prefix) and sorted(p.name for p in game.iterdir()) == ["OLVAN.EXE"]
+    finally:
+        subprocess.run(["chattr", "-i", str(game)], capture_output=True)
+        subprocess.run(["umount", str(disk)], capture_output=True)
+
+
+def test_an_append_only_folder_leaves_the_new_file_and_says_so_once(build, tmp_path, new_files):
+    """A game folder where files may be made but neither renamed nor removed (chattr +a): the new
+    file cannot be moved over the executable, which stays as it was, and cannot be removed, which
+    the first run says; the runs after find its name taken, write the executable in place, and say
+    nothing more of it."""
+    if os.geteuid() != 0 or not shutil.which("chattr"):
+        (pytest.fail if require_all() else pytest.skip)("an append-only folder needs root and chattr")
+    prefix = install(tmp_path / "prefix")
+    game, exe = prefix / GAME, prefix / GAME / "OLVAN.EXE"
+    if subprocess.run(["chattr", "+a", str(game)], capture_output=True).returncode != 0:
+        (pytest.fail if require_all() else pytest.skip)("this file system has no append-only folders")
+    try:
+        runs = [subprocess.run([str(build / "olvan-update"), "--yes"], env=environment(prefix),
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=60) for _ in range(3)]
+        texts = [[(caption, text) for caption, _, text, _ in parse_terminal_boxes(run.stdout.decode())]
+                 for run in runs]
+        confirm = ("Olvan update", TEXTS["ConfirmText"])
+        assert texts[0] == [confirm, ("olvan.pck", TEXTS["LeftBehindText"]), ("olvan.pck", TEXTS["CannotOpenText"]),
+                            ("Olvan update", TEXTS["CannotWriteText"])], texts[0]
+        assert texts[1] == texts[2] == [confirm, ("Olvan update", TEXTS["FinishedText"])], texts[1:]
+        assert exe.read_bytes() == new_files["OLVAN.PCK"] and (game / LEFTOVERS[0]).exists()
+        assert not way_backs(prefix)
+    finally:
+        subprocess.run(["chattr", "-a", str(game)], capture_output=True)

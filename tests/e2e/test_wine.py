@@ -2,11 +2,13 @@
 image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build under Wine's 64-bit
 loader (the report's header says which, and why)."""
 
+import shutil
 import subprocess
 
 import pytest
 
-from cases import CASES
+from cases import CANCELLED, CONFIRM, CASES, FINISHED, replaced, unchanged
+from plain_prefix import OLD_EXECUTABLE
 from bed import check_case
 from support import SetUpError, require_all
 from wine_bed import WinePrefix, missing_for_wine, wine_kind
@@ -73,3 +75,58 @@ def test_a_prefix_named_only_by_the_entry_that_wines_menu_builder_wrote(wine, bu
                             capture_output=True, text=True, timeout=60)
     assert listed.stdout == f"{wine.root.resolve()}\tC:\\Games\\Olvan\n", \
         (listed.stdout, listed.stderr, entries[0].read_text(errors="replace"))
+
+
+def immutable_game(wine):
+    """The game installed in a folder made immutable (chattr +i): no file may be made in it, or
+    removed, but its files may be written."""
+    if not shutil.which("chattr"):
+        (pytest.fail if require_all() else pytest.skip)("chattr is missing")
+    wine.fresh_drive()
+    game = wine.install()
+    wine.hand_over(wine.drive_c)
+    subprocess.run(["chattr", "+i", str(game)], check=True)
+    return game
+
+
+def boxes_of(shown):
+    return [(caption, text, answer) for _, caption, _, text, answer in shown]
+
+
+def expected(*boxes):
+    return [(b.caption, b.text, {"OK": 1, "Cancel": 2}[b.answer]) for b in boxes]
+
+
+def test_a_game_folder_made_immutable_is_written_in_place(wine):
+    game = immutable_game(wine)
+    try:
+        inode = (game / "OLVAN.EXE").stat().st_ino
+        shown, code = wine.run_image(wine.windows / "olvan-update.exe", [], [])
+        assert code == 0 and boxes_of(shown) == expected(CONFIRM, FINISHED), shown
+        assert (game / "OLVAN.EXE").stat().st_ino == inode and not replaced()(wine)
+        assert not wine.way_backs()
+    finally:
+        subprocess.run(["chattr", "-i", str(game)], check=True)
+
+
+def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):
+    """Killed at its first write into the executable (strace), the program leaves it torn, and a
+    way back in the temporary folder; the next run puts that back before it asks, and the run
+    after patches the game."""
+    if not shutil.which("strace"):
+        (pytest.fail if require_all() else pytest.skip)("strace is missing")
+    game = immutable_game(wine)
+    try:
+        exe = game / "OLVAN.EXE"
+        killer = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(exe.resolve()), "-e", "trace=pwrite64,write",
+                  "-e", "inject=pwrite64,write:signal=KILL:when=1"]
+        shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], [], under=killer)
+        assert boxes_of(shown)[:1] == expected(CONFIRM), shown
+        assert wine.way_backs(), "no way back was kept"
+        assert exe.read_bytes() != OLD_EXECUTABLE, "the kill came before the write"
+        shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"])
+        assert boxes_of(shown) == expected(CANCELLED) and not unchanged(wine) and not wine.way_backs(), shown
+        shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], [])
+        assert boxes_of(shown) == expected(CONFIRM, FINISHED) and not replaced()(wine), shown
+    finally:
+        subprocess.run(["chattr", "-i", str(game)], check=True)

@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import time
 from pathlib import Path
-from typing import Callable, List, Optional, Tuple
+from typing import Callable, List, Optional, Sequence, Tuple
 
 from bed import GamePrefix
 from support import REPOSITORY, SetUpError, step
@@ -139,6 +139,10 @@ class WinePrefix(GamePrefix):
         if self.player:
             subprocess.run(["chown", "-R", "-h", "65534:65534", str(path)], check=True)
 
+    def way_backs(self) -> List[Path]:
+        return list(self.drive_c.glob("users/*/AppData/Local/Temp/olvan-update-way-back-*.tmp")) + \
+            list(self.drive_c.glob("users/*/Temp/olvan-update-way-back-*.tmp"))
+
     def set_value(self, value: Optional[Value]):
         """Through a registry file that reg.exe imports, in UTF-16: it takes values of any size."""
         lines = ["Windows Registry Editor Version 5.00", "", r"[-HKEY_CURRENT_USER\Software\Brenmo]", ""]
@@ -166,11 +170,13 @@ class WinePrefix(GamePrefix):
                 for _, caption, style, text, answer in boxes], exit_code
 
     def run_image(self, program: Path, args: List[str], keys: List[str], hold: Optional[Tuple[str, ...]] = None,
-                  on_box: Optional[Callable[[int, str], None]] = None, cwd: Optional[Path] = None):
+                  on_box: Optional[Callable[[int, str], None]] = None, cwd: Optional[Path] = None,
+                  under: Sequence[str] = ()):
         """Runs the image from cwd (drive C: where none), pressing keys[i] (Return where none) on
         the i-th box, after on_box(i, its window) where given, while hold_open.exe does what hold
         says (see helpers/hold_open.c); returns the boxes, each as (owner, caption, style, text, answer),
-        and the exit code. What hold_open said last is kept as holder_said."""
+        and the exit code. What hold_open said last is kept as holder_said. under is a command
+        that runs Wine (strace, say)."""
         holder = None
         if hold:
             release = self.drive_c / "windows/temp/release"
@@ -185,7 +191,7 @@ class WinePrefix(GamePrefix):
         trace_path = self.work / f"trace-{self.runs}.txt"
         env = dict(self.env, WINEDEBUG="trace+msgbox,+relay")
         with open(trace_path, "wb") as trace:
-            process = subprocess.Popen(self.player + self.wine + [str(program), *args], env=env,
+            process = subprocess.Popen([*under] + self.player + self.wine + [str(program), *args], env=env,
                                        stdout=subprocess.DEVNULL, stderr=trace, stdin=subprocess.DEVNULL,
                                        cwd=cwd or self.drive_c)
             answered, sent_at, deadline = 0, 0.0, time.time() + 60
