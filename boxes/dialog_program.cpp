@@ -8,9 +8,12 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "boxes/way.h"
+#include "shared/translation.h"
 
 extern char **environ;
 
@@ -47,6 +50,7 @@ char *const *Environment() {
 } // namespace
 
 void RunDialogProgram(const char *const *argv, DialogOutcome *outcome) {
+    outcome->program = argv[0];
     outcome->code = -1;
     outcome->out[0] = outcome->err[0] = 0;
     int out[2], err[2];
@@ -88,6 +92,35 @@ void RunDialogProgram(const char *const *argv, DialogOutcome *outcome) {
         outcome->code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
     close(out[0]), close(err[0]);
+}
+
+WayResult AnswerOf(DialogOutcome *outcome) {
+    if (outcome->code == 0 || outcome->code == 1) return outcome->code == 0 ? WayOk : WayCancel;
+    outcome->err[std::strcspn(outcome->err, "\n")] = 0;
+    if (outcome->code == -1)
+        WayFailed(_("%s is not installed"), outcome->program);
+    else if (outcome->code == -2)
+        WayFailed(_("%s was ended by a signal"), outcome->program);
+    else
+        WayFailed(_("%s failed with exit code %d: %s"), outcome->program, outcome->code,
+                  outcome->err);
+    return WayUnavailable;
+}
+
+WayResult ChosenRow(WayResult answer, const DialogOutcome &outcome, size_t count, size_t *chosen) {
+    if (answer != WayOk) return answer;
+    const long number = std::strtol(outcome.out, nullptr, 10);
+    if (number < 1 || size_t(number) > count) return WayCancel;
+    *chosen = size_t(number - 1);
+    return WayOk;
+}
+
+WayResult ChosenFolder(WayResult answer, DialogOutcome *outcome, char *folder, size_t room) {
+    if (answer != WayOk) return answer;
+    outcome->out[std::strcspn(outcome->out, "\n")] = 0;
+    return outcome->out[0] && std::snprintf(folder, room, "%s", outcome->out) < int(room)
+               ? WayOk
+               : WayCancel;
 }
 
 bool EscapeMarkup(const char *text, char *out, size_t room) {

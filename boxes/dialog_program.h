@@ -3,10 +3,13 @@
 
 #include <cstddef>
 
+#include "boxes/way.h"
+
 // What a dialog program did: its exit code (from 0), or -1 where it could not be started (not
 // installed), or -2 where a signal ended it; what it wrote to standard output (its answer), and
 // to standard error, each cut to fit.
 struct DialogOutcome {
+    const char *program;
     int code;
     char out[4096];
     char err[1024];
@@ -15,6 +18,18 @@ struct DialogOutcome {
 // Runs the program named by argv[0], found on PATH, with argv (ending in null) and standard input
 // from /dev/null, and waits for it to end.
 void RunDialogProgram(const char *const *argv, DialogOutcome *outcome);
+
+// What the outcome means: 0 is OK, 1 is Cancel or the close box; a program that is not installed,
+// that a signal ended, or that ended with another code could not show the dialog, which it says
+// (WayFailed).
+WayResult AnswerOf(DialogOutcome *outcome);
+
+// The row whose number (from 1) the program printed, where it was answered OK, in *chosen; a
+// number of no row chooses none.
+WayResult ChosenRow(WayResult answer, const DialogOutcome &outcome, size_t count, size_t *chosen);
+
+// The folder that the program printed, where it was answered OK, in folder (room bytes).
+WayResult ChosenFolder(WayResult answer, DialogOutcome *outcome, char *folder, size_t room);
 
 // Copies text into out (room bytes) with the characters of Pango's markup escaped (&, <, >), for
 // a program that takes markup; false where it does not fit.

@@ -17,20 +17,7 @@ DialogOutcome Outcome;
 char Text[4096];
 
 WayResult Answer(bool asks = false) {
-    if (asks && Outcome.code == 2) return WayCancel;
-    if (Outcome.code == -1) {
-        WayFailed("%s", _("kdialog is not installed"));
-        return WayUnavailable;
-    }
-    if (Outcome.code != 0 && Outcome.code != 1) {
-        Outcome.err[std::strcspn(Outcome.err, "\n")] = 0;
-        if (Outcome.code == -2)
-            WayFailed("%s", _("kdialog was ended by a signal"));
-        else
-            WayFailed(_("kdialog failed with exit code %d: %s"), Outcome.code, Outcome.err);
-        return WayUnavailable;
-    }
-    return Outcome.code == 0 ? WayOk : WayCancel;
+    return asks && Outcome.code == 2 ? WayCancel : AnswerOf(&Outcome);
 }
 
 WayResult Show(const Box &box) {
@@ -68,23 +55,14 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     }
     argv[n] = nullptr;
     RunDialogProgram(argv, &Outcome);
-    const WayResult result = Answer();
-    const long number = result == WayOk ? std::strtol(Outcome.out, nullptr, 10) : 0;
-    if (number < 1 || size_t(number) > list.count)
-        return result == WayUnavailable ? result : WayCancel;
-    *chosen = size_t(number - 1);
-    return WayOk;
+    return ChosenRow(Answer(), Outcome, list.count, chosen);
 }
 
 WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
     const char *const argv[] = {"kdialog",           "--title", box.text, "--getexistingdirectory",
                                 start ? start : ".", nullptr};
     RunDialogProgram(argv, &Outcome);
-    const WayResult result = Answer();
-    if (result != WayOk) return result;
-    Outcome.out[std::strcspn(Outcome.out, "\n")] = 0;
-    return Outcome.out[0] && std::snprintf(folder, room, "%s", Outcome.out) < int(room) ? WayOk
-                                                                                        : WayCancel;
+    return ChosenFolder(Answer(), &Outcome, folder, room);
 }
 
 } // namespace

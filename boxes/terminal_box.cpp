@@ -75,6 +75,20 @@ void PutAnswer(const char *taken) {
     Put("\n\n");
 }
 
+// Reads the answer to a box that chooses something: false, having said so, where none is chosen,
+// at the end of input ("-> closed"), or by an empty line, "c" or "cancel" ("-> Cancel").
+bool ReadChoice() {
+    if (!ReadAnswer()) {
+        PutAnswer(_("closed"));
+        return false;
+    }
+    if (Answer[0] == 0 || IsCancel(Answer)) {
+        PutAnswer(_("Cancel"));
+        return false;
+    }
+    return true;
+}
+
 // The caption line and the text.
 void PutHead(const char *text, const char *caption) {
     Put("=== ");
@@ -117,14 +131,7 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
             Put(number);
         }
         PutButtons("%s[%s]\n", "");
-        if (!ReadAnswer()) {
-            PutAnswer(_("closed"));
-            return WayCancel;
-        }
-        if (Answer[0] == 0 || IsCancel(Answer)) {
-            PutAnswer(_("Cancel"));
-            return WayCancel;
-        }
+        if (!ReadChoice()) return WayCancel;
         char *end = nullptr;
         const unsigned long number_ = std::strtoul(Answer, &end, 10);
         if (Answer[0] >= '0' && Answer[0] <= '9' && *end == 0 && number_ >= 1 &&
@@ -143,14 +150,7 @@ WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) 
     if (!Usable()) return WayUnavailable;
     PutHead(box.text, box.caption);
     PutButtons("[%s] [%s]\n", _("FOLDER"));
-    if (!ReadAnswer()) {
-        PutAnswer(_("closed"));
-        return WayCancel;
-    }
-    if (Answer[0] == 0 || IsCancel(Answer)) {
-        PutAnswer(_("Cancel"));
-        return WayCancel;
-    }
+    if (!ReadChoice()) return WayCancel;
     const char *home = std::getenv("HOME");
     const bool inHome = Answer[0] == '~' && (Answer[1] == '/' || Answer[1] == 0) && home;
     const int length = inHome ? std::snprintf(folder, room, "%s%s", home, Answer + 1)

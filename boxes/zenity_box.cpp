@@ -33,23 +33,11 @@ bool Common(const Box &box, const char *below) {
 
 // What the outcome means: OK, Cancel, or that zenity could not show the dialog.
 WayResult Answer() {
-    if (Outcome.code == -1) {
-        WayFailed("%s", _("zenity is not installed"));
-        return WayUnavailable;
-    }
     if (Outcome.code == 1 && std::strstr(Outcome.err, "display")) {
         WayFailed("%s", _("zenity cannot open the display"));
         return WayUnavailable;
     }
-    if (Outcome.code != 0 && Outcome.code != 1) {
-        Outcome.err[std::strcspn(Outcome.err, "\n")] = 0;
-        if (Outcome.code == -2)
-            WayFailed("%s", _("zenity was ended by a signal"));
-        else
-            WayFailed(_("zenity failed with exit code %d: %s"), Outcome.code, Outcome.err);
-        return WayUnavailable;
-    }
-    return Outcome.code == 0 ? WayOk : WayCancel;
+    return AnswerOf(&Outcome);
 }
 
 WayResult Show(const Box &box) {
@@ -93,13 +81,8 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     }
     argv[n] = nullptr;
     RunDialogProgram(argv, &Outcome);
-    const WayResult result = Answer();
     // OK with no row chosen chooses none.
-    const long number = result == WayOk ? std::strtol(Outcome.out, nullptr, 10) : 0;
-    if (number < 1 || size_t(number) > list.count)
-        return result == WayUnavailable ? result : WayCancel;
-    *chosen = size_t(number - 1);
-    return WayOk;
+    return ChosenRow(Answer(), Outcome, list.count, chosen);
 }
 
 WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
@@ -109,11 +92,7 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     const char *const argv[] = {"zenity", "--file-selection", "--directory",
                                 title,    filename,           nullptr};
     RunDialogProgram(argv, &Outcome);
-    const WayResult result = Answer();
-    if (result != WayOk) return result;
-    Outcome.out[std::strcspn(Outcome.out, "\n")] = 0;
-    return Outcome.out[0] && std::snprintf(folder, room, "%s", Outcome.out) < int(room) ? WayOk
-                                                                                        : WayCancel;
+    return ChosenFolder(Answer(), &Outcome, folder, room);
 }
 
 } // namespace

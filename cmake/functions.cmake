@@ -264,6 +264,22 @@ endfunction()
 
 # -- The builds that the native build drives ------------------------------------------------------
 
+# olvan_native_program_folders() adds the folders of the native program, after its records and
+# its decoder: the flow, the readers of Wine's and the launchers' files, the native platform and
+# its boxes, the command line, its catalogues and its packages. A macro, so that what they set for
+# their parent is set where it is called.
+macro(olvan_native_program_folders)
+    add_subdirectory(flow)
+    add_subdirectory(wine)
+    add_subdirectory(launchers)
+    add_subdirectory(platform/posix)
+    add_subdirectory(boxes)
+    add_subdirectory(cli)
+    include(GNUInstallDirs)
+    add_subdirectory(po)
+    add_subdirectory(packaging)
+endmacro()
+
 # olvan_driven_build(NAME DEPENDS TARGET... ARGS CMAKE-ARGUMENT...) builds the tree again in
 # ${CMAKE_BINARY_DIR}/NAME, after those targets of this build, every time this build is built.
 function(olvan_driven_build name)

@@ -3,6 +3,7 @@ set-up steps that stop with the step's name and log where they fail, and whether
 what it needs must fail rather than skip."""
 
 import os
+import shutil
 import subprocess
 from pathlib import Path
 from typing import Dict, List
@@ -34,6 +35,17 @@ def require_all() -> bool:
     """Whether a test that lacks what it needs must fail rather than skip (scripts/test sets it
     where it could install everything)."""
     return os.environ.get("OLVAN_REQUIRE_ALL_TESTS") == "1"
+
+
+def need(*tools: str):
+    """Skips the test where one of the tools is missing, or fails it where every test must run."""
+    import pytest
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if missing:
+        message = "missing " + ", ".join(missing) + " (scripts/install-deps installs them)"
+        if require_all():
+            pytest.fail(message, pytrace=False)
+        pytest.skip(message)
 
 
 def step(what: str, command: List[str], log: Path, **kwargs):

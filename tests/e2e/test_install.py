@@ -6,25 +6,13 @@ build's (test_archive.py)."""
 
 import os
 import re
-import shutil
 import subprocess
 
-import pytest
-
-from support import require_all
+from support import need
 
 INSTALLED = {"bin/olvan-update", "share/man/man1/olvan-update.1.gz", "share/man/ja/man1/olvan-update.1.gz",
              "share/locale/ja/LC_MESSAGES/olvan-update.mo", "share/applications/olvan-update.desktop",
              "share/doc/olvan-update/copyright", "share/doc/olvan-update/changelog.gz"}
-
-
-def need(*tools):
-    missing = [tool for tool in tools if not shutil.which(tool)]
-    if missing:
-        message = "missing " + ", ".join(missing) + " (scripts/install-deps installs them)"
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message)
 
 
 def test_installs_the_program_and_its_documents(build, tmp_path):

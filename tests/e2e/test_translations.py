@@ -5,22 +5,10 @@ that the sources no longer have; the Japanese manual page names the same options
 one."""
 
 import re
-import shutil
 import subprocess
 from pathlib import Path
 
-import pytest
-
-from support import REPOSITORY, require_all
-
-
-def need(*tools):
-    missing = [tool for tool in tools if not shutil.which(tool)]
-    if missing:
-        message = "missing " + ", ".join(missing) + " (scripts/install-deps installs gettext)"
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message)
+from support import REPOSITORY, need
 
 
 def entries(po: str) -> dict:
