@@ -50,7 +50,9 @@ class XServer:
 
     def __init__(self, work: Path, fonts: bool = True):
         self.display = free_display()
-        args = ["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"]
+        # No key repeats: a key whose release comes late, while a picture of the screen is taken,
+        # would answer the next box too.
+        args = ["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ardelay", "60000"]
         if not fonts:
             args += ["-fp", "built-ins"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=open(work / "xvfb.log", "ab"))

@@ -233,9 +233,13 @@ def test_on_wayland(desktop, home, tmp_path, case):
     case.make(home)
     before = game_copies(home)
     socket = "wayland-olvan"
+    # No key repeats: a key held a moment too long on a busy machine would answer two boxes.
+    config = tmp_path / "weston.ini"
+    config.write_text("[keyboard]\nrepeat-delay=60000\n")
     weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={socket}",
-                               "--width=1100", "--height=800", "--idle-time=0"], env=desktop.environment(home),
-                              stdout=subprocess.DEVNULL, stderr=open(tmp_path / "weston.log", "wb"))
+                               f"--config={config}", "--width=1100", "--height=800", "--idle-time=0"],
+                              env=desktop.environment(home), stdout=subprocess.DEVNULL,
+                              stderr=open(tmp_path / "weston.log", "wb"))
     problems = []
     try:
         compositor = desktop.wait_window("^Weston Compositor")
@@ -248,10 +252,17 @@ def test_on_wayland(desktop, home, tmp_path, case):
             if not all(phrase in said for phrase in step.reads):
                 problems.append(f"box {i + 1}: Weston does not show {step.reads}: {said!r}")
                 break
-            # Weston gives a new window the keyboard a moment after it draws it.
-            time.sleep(1)
-            desktop.press(compositor, *step.keys)
-            time.sleep(0.5)
+            # Weston gives a new window the keyboard a moment after it draws it: keys that came
+            # before are pressed again while the box stays.
+            for _ in range(3):
+                time.sleep(1)
+                desktop.press(compositor, *step.keys)
+                time.sleep(0.5)
+                deadline = time.time() + 6
+                while time.time() < deadline and all(phrase in desktop.read(compositor) for phrase in step.reads):
+                    time.sleep(0.3)
+                if time.time() < deadline:
+                    break
         out, err = ran.communicate(timeout=30)
         problems += [] if ran.returncode == 0 else [f"exit code {ran.returncode}: {err.decode()}"]
     finally:
