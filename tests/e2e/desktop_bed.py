@@ -225,6 +225,12 @@ class Desktop:
                        timeout=30)
         return ocr(shot)
 
+    def pixels(self, window: Window, below: int = 0, x: Optional[XServer] = None) -> bytes:
+        """What the window shows, as pixels, below its first rows (a panel whose clock ticks)."""
+        shot = subprocess.run(["import", "-window", window.id, "-crop", f"+0+{below}", "+repage", "rgb:-"],
+                              env=(x or self.x).env(), capture_output=True, check=True, timeout=30)
+        return shot.stdout
+
     def picture(self, window: Window, out: Path):
         subprocess.run(["import", "-window", window.id, str(out)], env=self.x.env(), check=True, timeout=30)
 

@@ -253,13 +253,14 @@ def test_on_wayland(desktop, home, tmp_path, case):
                 problems.append(f"box {i + 1}: Weston does not show {step.reads}: {said!r}")
                 break
             # Weston gives a new window the keyboard a moment after it draws it: keys that came
-            # before are pressed again while the box stays.
+            # before are lost, and pressed again while the screen stays as it was (below Weston's
+            # panel, whose clock ticks).
             for _ in range(3):
                 time.sleep(1)
+                screen = desktop.pixels(compositor, below=40)
                 desktop.press(compositor, *step.keys)
-                time.sleep(0.5)
                 deadline = time.time() + 6
-                while time.time() < deadline and all(phrase in desktop.read(compositor) for phrase in step.reads):
+                while time.time() < deadline and desktop.pixels(compositor, below=40) == screen:
                     time.sleep(0.3)
                 if time.time() < deadline:
                     break
