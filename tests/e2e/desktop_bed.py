@@ -216,31 +216,39 @@ class Desktop:
         self.press(window, "ctrl+l", "ctrl+a", "ctrl+v", x=x)
         time.sleep(0.3)
 
-    def read(self, window: Optional[Window] = None, x: Optional[XServer] = None) -> str:
+    def read(self, window: Optional[Window] = None, x: Optional[XServer] = None, expect: Sequence[str] = ()) -> str:
         """The text that the window (the whole screen where none) shows, read by OCR, without
-        spaces."""
+        spaces. Where it must say the phrases in expect, a reading that misses one is taken again
+        from a new picture at another enlargement before it counts: a box still being drawn, or
+        a small bitmap font at one size, misleads one reading, not three."""
         env = (x or self.x).env()
         shot = self.work / "shot.png"
-        subprocess.run(["import", "-window", window.id if window else "root", str(shot)], env=env, check=True,
-                       timeout=30)
-        return ocr(shot)
+        readings = []
+        for scale in ("300%", "400%", "250%")[: 3 if expect else 1]:
+            subprocess.run(["import", "-window", window.id if window else "root", str(shot)], env=env,
+                           check=True, timeout=30)
+            readings.append(ocr(shot, scale))
+            if all(phrase in readings[-1] for phrase in expect):
+                return readings[-1]
+            time.sleep(0.5)
+        return " / ".join(readings)
 
-    def pixels(self, window: Window, below: int = 0, x: Optional[XServer] = None) -> bytes:
-        """What the window shows, as pixels, below its first rows (a panel whose clock ticks)."""
-        shot = subprocess.run(["import", "-window", window.id, "-crop", f"+0+{below}", "+repage", "rgb:-"],
-                              env=(x or self.x).env(), capture_output=True, check=True, timeout=30)
+    def pixels(self, window: Window, x: Optional[XServer] = None) -> bytes:
+        """What the window shows, as 8-bit RGB pixels, row by row."""
+        shot = subprocess.run(["import", "-window", window.id, "-depth", "8", "rgb:-"], env=(x or self.x).env(),
+                              capture_output=True, check=True, timeout=30)
         return shot.stdout
 
     def picture(self, window: Window, out: Path):
         subprocess.run(["import", "-window", window.id, str(out)], env=self.x.env(), check=True, timeout=30)
 
 
-def ocr(image: Path) -> str:
+def ocr(image: Path, scale: str = "300%") -> str:
     """The Japanese and Latin text of a picture, grey, enlarged and thresholded, without spaces:
     read once as a page and once as one block of text, as an icon beside the text misleads the
     first reading, and the two readings joined."""
     ready = image.with_suffix(".ocr.png")
-    subprocess.run(["convert", str(image), "-colorspace", "Gray", "-resize", "300%", "-threshold", "60%",
+    subprocess.run(["convert", str(image), "-colorspace", "Gray", "-resize", scale, "-threshold", "60%",
                     str(ready)], check=True, timeout=60)
     readings = [subprocess.run(["tesseract", str(ready), "-", "-l", "jpn+eng", "--psm", psm], capture_output=True,
                                text=True, timeout=120).stdout for psm in ("3", "6")]

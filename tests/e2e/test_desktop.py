@@ -11,7 +11,7 @@ import os
 import subprocess
 import time
 from pathlib import Path
-from typing import Callable, Dict, List, Optional, Sequence
+from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
 import pytest
 
@@ -166,7 +166,7 @@ def go_through(desktop: Desktop, steps: Sequence[Step], home: Path, x: Optional[
     for i, step in enumerate(steps):
         window = desktop.wait_window(step.window, x=x)
         if step.reads:
-            said = desktop.read(window, x=x)
+            said = desktop.read(window, x=x, expect=step.reads)
             problems += [f"window {i + 1} ({window.name}) does not say {phrase!r}: it says {said!r}"
                          for phrase in step.reads if phrase not in said]
         if step.paste is not None:
@@ -217,59 +217,121 @@ def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, hom
     assert (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").read_bytes() == OLD_EXECUTABLE
 
 
+def click_title(desktop: Desktop, compositor, width: int):
+    """Clicks the title of the box that Weston shows, as a player does whose box lost the keyboard:
+    Weston, nested in the X server, puts back the keyboard where it was before its own window lost
+    the X server's focus, which may be nowhere, and gives it to a window clicked. The box is the
+    light area on the darker desktop, its title the first rows of that area."""
+    pixels = desktop.pixels(compositor)
+    row_bytes = width * 3
+    for y in range(len(pixels) // row_bytes):
+        row = pixels[y * row_bytes:(y + 1) * row_bytes]
+        light = [x for x in range(0, width, 4) if min(row[x * 3:x * 3 + 3]) > 235]
+        if len(light) > 20:
+            x = (light[0] + light[-1]) // 2
+            subprocess.run(["xdotool", "windowfocus", "--sync", compositor.id, "mousemove", "--window", compositor.id,
+                            str(x), str(y + 8), "click", "1"], env=desktop.x.env(), capture_output=True,
+                           timeout=10)
+            return
+
+
+def box_gone(desktop: Desktop, compositor, ran: subprocess.Popen, reads: Sequence[str],
+             following: Sequence[str]) -> bool:
+    """Whether the box that says reads has gone after a key: the program has ended, the next box
+    shows, or two readings in a row miss what the box says (as Weston redraws, one reading may)."""
+    misses = 0
+    for _ in range(4):
+        time.sleep(0.3)
+        if ran.poll() is not None:
+            return True
+        said = desktop.read(compositor)
+        if following and all(phrase in said for phrase in following):
+            return True
+        misses = 0 if all(phrase in said for phrase in reads) else misses + 1
+        if misses == 2:
+            return True
+    return False
+
+
+WESTON_WIDTH = 1100
 WAYLAND_CASES = [case for case in CASES if case.name in (
     "one copy", "the confirmation cancelled", "three copies, the second chosen", "none found, and none chosen")]
 
 
-@pytest.mark.parametrize("case", WAYLAND_CASES, ids=lambda c: c.name.replace(" ", "-"))
-def test_on_wayland(desktop, home, tmp_path, case):
-    """The same boxes on a Wayland compositor, with no X display named: Weston, nested in the X
-    server, which passes it the keys; its windows have no names to find them by, so each step
-    waits until the compositor shows what the step's box says."""
-    if not os.path.exists("/usr/bin/weston"):
-        if require_all():
-            pytest.fail("weston is missing", pytrace=False)
-        pytest.skip("weston is missing (scripts/install-deps installs it)")
-    case.make(home)
-    before = game_copies(home)
+def on_wayland(desktop: Desktop, home: Path, work: Path, case: DesktopCase) -> Tuple[List[str], bool]:
+    """Goes through the case's boxes on a new Weston; returns what went wrong, and whether the
+    first box never took its keys (nothing was answered)."""
+    work.mkdir()
     socket = "wayland-olvan"
-    # No key repeats: a key held a moment too long on a busy machine would answer two boxes.
-    config = tmp_path / "weston.ini"
-    config.write_text("[keyboard]\nrepeat-delay=60000\n")
+    # No key repeats: a key held a moment too long on a busy machine would answer two boxes. No
+    # panel: a click meant for a box must not start its terminal.
+    config = work / "weston.ini"
+    config.write_text("[keyboard]\nrepeat-delay=60000\n[shell]\npanel-position=none\n")
     weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={socket}",
-                               f"--config={config}", "--width=1100", "--height=800", "--idle-time=0"],
+                               f"--config={config}", f"--width={WESTON_WIDTH}", "--height=800", "--idle-time=0"],
                               env=desktop.environment(home), stdout=subprocess.DEVNULL,
-                              stderr=open(tmp_path / "weston.log", "wb"))
-    problems = []
+                              stderr=open(work / "weston.log", "wb"))
+    problems, first_kept = [], False
     try:
         compositor = desktop.wait_window("^Weston Compositor")
         ran = desktop.start(home, env={"DISPLAY": None, "WAYLAND_DISPLAY": socket})
         for i, step in enumerate(case.steps):
             deadline, said = time.time() + 20, ""
             while not all(phrase in said for phrase in step.reads) and time.time() < deadline:
+                if ran.poll() is not None:
+                    break
                 time.sleep(0.5)
                 said = desktop.read(compositor)
             if not all(phrase in said for phrase in step.reads):
-                problems.append(f"box {i + 1}: Weston does not show {step.reads}: {said!r}")
+                ended = "" if ran.poll() is None else f" (it has ended, exit code {ran.returncode})"
+                problems.append(f"box {i + 1}: Weston does not show {step.reads}{ended}: {said!r}")
                 break
-            # Weston gives a new window the keyboard a moment after it draws it: keys that came
-            # before are lost, and pressed again while the screen stays as it was (below Weston's
-            # panel, whose clock ticks).
+            # Keys that come before the box has the keyboard are lost: they are pressed again while
+            # the box stays, never once it is gone (they would answer the next box).
+            following = case.steps[i + 1].reads if i + 1 < len(case.steps) else ()
             for _ in range(3):
                 time.sleep(1)
-                screen = desktop.pixels(compositor, below=40)
+                click_title(desktop, compositor, WESTON_WIDTH)
                 desktop.press(compositor, *step.keys)
-                deadline = time.time() + 6
-                while time.time() < deadline and desktop.pixels(compositor, below=40) == screen:
-                    time.sleep(0.3)
-                if time.time() < deadline:
+                if box_gone(desktop, compositor, ran, step.reads, following):
                     break
-        out, err = ran.communicate(timeout=30)
-        problems += [] if ran.returncode == 0 else [f"exit code {ran.returncode}: {err.decode()}"]
+            else:
+                problems.append(f"box {i + 1} took no key: {desktop.read(compositor)!r}")
+                first_kept = i == 0
+                break
+        try:
+            err = ran.communicate(timeout=30)[1].decode(errors="replace")
+            problems += [] if ran.returncode == 0 or problems else [f"exit code {ran.returncode}"]
+        except subprocess.TimeoutExpired:
+            desktop.kill()
+            err = ran.communicate()[1].decode(errors="replace")
+            problems.append(f"it has not ended; Weston shows {desktop.read(compositor)!r}")
+        if problems:
+            problems.append(f"its standard error: {err}")
     finally:
         desktop.kill()
         weston.terminate()
         weston.wait()
+    return problems, first_kept
+
+
+@pytest.mark.parametrize("case", WAYLAND_CASES, ids=lambda c: c.name.replace(" ", "-"))
+def test_on_wayland(desktop, home, tmp_path, case):
+    """The same boxes on a Wayland compositor, with no X display named: Weston, nested in the X
+    server, which passes it the keys; its windows have no names to find them by, so each step
+    waits until the compositor shows what the step's box says. Now and then, with another process
+    busy, a box on nested Weston takes no click and no key at all (here about one run in fifteen,
+    never on the X server alone): a run whose first box took none (nothing answered, nothing
+    changed) is run once more on a new Weston."""
+    if not os.path.exists("/usr/bin/weston"):
+        if require_all():
+            pytest.fail("weston is missing", pytrace=False)
+        pytest.skip("weston is missing (scripts/install-deps installs it)")
+    case.make(home)
+    before = game_copies(home)
+    problems, first_kept = on_wayland(desktop, home, tmp_path / "first", case)
+    if first_kept:
+        problems, _ = on_wayland(desktop, home, tmp_path / "again", case)
     patched = [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
     if patched != sorted(case.patched):
         problems.append(f"patched {patched}, not {sorted(case.patched)}")
