@@ -218,19 +218,20 @@ class Desktop:
 
     def read(self, window: Optional[Window] = None, x: Optional[XServer] = None, expect: Sequence[str] = ()) -> str:
         """The text that the window (the whole screen where none) shows, read by OCR, without
-        spaces. Where it must say the phrases in expect, a reading that misses one is taken again
-        from a new picture at another enlargement before it counts: a box still being drawn, or
-        a small bitmap font at one size, misleads one reading, not three."""
+        spaces. Where it must say the phrases in expect, a reading that misses one is taken again,
+        up to twice, from a new picture at another enlargement before it counts: a box still
+        being drawn, or a small bitmap font at one size, may mislead a reading (once in CI)."""
         env = (x or self.x).env()
         shot = self.work / "shot.png"
         readings = []
         for scale in ("300%", "400%", "250%")[: 3 if expect else 1]:
+            if readings:
+                time.sleep(0.5)
             subprocess.run(["import", "-window", window.id if window else "root", str(shot)], env=env,
                            check=True, timeout=30)
             readings.append(ocr(shot, scale))
             if all(phrase in readings[-1] for phrase in expect):
                 return readings[-1]
-            time.sleep(0.5)
         return " / ".join(readings)
 
     def pixels(self, window: Window, x: Optional[XServer] = None) -> bytes:

@@ -218,10 +218,9 @@ def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, hom
 
 
 def click_title(desktop: Desktop, compositor, width: int):
-    """Clicks the title of the box that Weston shows, as a player does whose box lost the keyboard:
-    Weston, nested in the X server, puts back the keyboard where it was before its own window lost
-    the X server's focus, which may be nowhere, and gives it to a window clicked. The box is the
-    light area on the darker desktop, its title the first rows of that area."""
+    """Clicks the title of the box that Weston shows, as a player does whose box has not taken the
+    keyboard: Weston gives it to a window clicked. The box is the light area on the darker desktop,
+    its title the first rows of that area."""
     pixels = desktop.pixels(compositor)
     row_bytes = width * 3
     for y in range(len(pixels) // row_bytes):
