@@ -10,7 +10,7 @@
 // C:\windows\command\start.exe /Unix and the shortcut's Unix path; wine-staging names wine by an
 // absolute path). Such an entry may be the only place that names the prefix of a game installed
 // with a plain "WINEPREFIX=... wine setup.exe". The entries are read as a desktop reads them:
-// GLib's key file reader undoes the escapes of the Desktop Entry Specification, and its shell
+// GLib's key file reader undoes the escapes of freedesktop.org's desktop entries, and its shell
 // parser the quoting of the Exec line, as GIO does when it starts one; GLib also reads
 // user-dirs.dirs.
 #include <glib.h>
