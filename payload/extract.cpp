@@ -48,6 +48,10 @@ bool ComposeNewPath(const char *targetPath) {
 constexpr int32_t Tries = 10;
 constexpr uint32_t PauseMilliseconds = 100;
 
+bool Passes(FileFailure failure) {
+    return failure == FailedForNow || failure == FailedBusy;
+}
+
 // The status of a failure that leaves the installed file as it was, with its box: the disk is
 // full, or it cannot be written.
 ExtractStatus Failed(FileFailure failure, const char *payloadName) {
@@ -134,7 +138,7 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
     int32_t file = -1;
     for (int32_t tries = Tries; ComposeNewPath(targetPath) && tries > 0; tries--) {
         file = PlatformCreateNewFile(NewPath, &failure);
-        if (file >= 0 || (failure != FailedForNow && failure != FailedBusy)) break;
+        if (file >= 0 || !Passes(failure)) break;
         PlatformWait(PauseMilliseconds);
     }
     if (file < 0) {
@@ -159,7 +163,7 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
     }
     for (int32_t tries = Tries; tries > 0; tries--) {
         if (PlatformReplaceFile(NewPath, targetPath, &failure)) return ExtractOk;
-        if (failure != FailedForNow && failure != FailedBusy) break;
+        if (!Passes(failure)) break;
         PlatformWait(PauseMilliseconds);
     }
     // An installed file that is a mount of its own takes no file moved over it, for good: it is
