@@ -180,7 +180,7 @@ function(olvan_windows_program name script)
     olvan_room_flags(${name} platform_win32)
     target_compile_options(${name} PRIVATE ${OLVAN_OPTIONS_release})
     # The platform is chosen at link time: the flow and the extraction call it, and come first.
-    target_link_libraries(${name} PRIVATE olvan_flow olvan_payload olvan_platform_win32)
+    target_link_libraries(${name} PRIVATE olvan_flow olvan_replace olvan_decoder olvan_platform_win32)
     # The runtime's own libraries go in, so that no DLL needs to stand beside the image.
     target_link_options(${name} PRIVATE -static -s -Wl,--gc-sections)
     add_dependencies(${name} records)
@@ -201,7 +201,7 @@ function(olvan_native_program name store flavour folder)
         $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti ${OLVAN_OPTIONS_${flavour}}>)
     # The platform is chosen at link time: the flow and the extraction call it, and come first.
     target_link_libraries(${target} PRIVATE olvan_cli${suffix} olvan_flow${suffix}
-        olvan_payload${suffix} olvan_platform_posix${suffix} olvan_boxes${suffix})
+        olvan_replace${suffix} olvan_decoder${suffix} olvan_platform_posix${suffix} olvan_boxes${suffix})
     # Nothing of the C++ library is used: the program needs the C library, libyaml and jansson.
     target_link_options(${target} PRIVATE -Wl,--as-needed)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${folder})
@@ -265,10 +265,11 @@ endfunction()
 # -- The builds that the native build drives ------------------------------------------------------
 
 # olvan_native_program_folders() adds the folders of the native program, after its records and
-# its decoder: the flow, the readers of Wine's and the launchers' files, the native platform and
+# its decoder: the replace, the flow, the readers of Wine's and the launchers' files, the native platform and
 # its boxes, the command line, its catalogues and its packages. A macro, so that what they set for
 # their parent is set where it is called.
 macro(olvan_native_program_folders)
+    add_subdirectory(replace)
     add_subdirectory(flow)
     add_subdirectory(wine)
     add_subdirectory(launchers)

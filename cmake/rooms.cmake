@@ -4,8 +4,9 @@
 file(REMOVE ${CMAKE_BINARY_DIR}/rooms.txt)
 
 olvan_room(shared OWN shared)
-olvan_room(payload OWN payload MAY texts platform/platform.h shared)
-olvan_room(flow OWN flow MAY payload texts platform/platform.h shared)
+olvan_room(payload OWN payload MAY shared/little_endian.h)
+olvan_room(replace OWN replace MAY payload texts platform/platform.h shared)
+olvan_room(flow OWN flow MAY replace payload/expand.h texts platform/platform.h shared)
 olvan_room(wine OWN wine MAY shared TABLES cp932_table.inc upcase_table.inc)
 olvan_room(launchers OWN launchers MAY wine shared flow/game.h)
 olvan_room(platform_posix OWN platform/posix MAY platform/platform.h wine shared)
@@ -14,4 +15,5 @@ olvan_room(boxes OWN boxes MAY platform/platform.h wine shared)
 olvan_room(cli OWN cli
     MAY boxes launchers platform/platform.h platform/posix wine shared flow/program.h flow/check.h
         texts)
-olvan_room(pack OWN tools/pack MAY payload/expand.h payload/format.h payload/record.h)
+olvan_room(pack OWN tools/pack
+    MAY payload/expand.h payload/format.h payload/record.h shared/little_endian.h)

@@ -15,6 +15,7 @@ set(OLVAN_OPTIONS_release $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections>
 
 add_subdirectory(resources)
 add_subdirectory(payload)
+add_subdirectory(replace)
 add_subdirectory(flow)
 add_subdirectory(platform/win32)
 

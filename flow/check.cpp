@@ -1,22 +1,39 @@
 #include "flow/check.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "flow/game.h"
 #include "flow/update.h"
 #include "payload/expand.h"
-#include "payload/extract.h"
 #include "platform/platform.h"
+#include "replace/extract.h"
 
 namespace {
 
+uint8_t Chunk[65536];
+
+// Whether the file at path holds exactly the size bytes at data.
+FileState Compare(const char *path, const uint8_t *data, uint32_t size) {
+    bool missing = false;
+    const int32_t file = PlatformOpenToRead(path, &missing);
+    if (file < 0) return missing ? FileAbsent : FileDiffers;
+    uint64_t length = 0;
+    bool same = PlatformFileLength(file, &length) && length == size;
+    for (uint32_t at = 0; same && at < size;) {
+        const uint32_t want = size - at < sizeof Chunk ? size - at : uint32_t(sizeof Chunk);
+        same = PlatformReadAt(file, at, Chunk, want) && std::memcmp(Chunk, data + at, want) == 0;
+        at += want;
+    }
+    PlatformCloseFile(file);
+    return same ? FileAtVersion : FileDiffers;
+}
+
 FileState StateOf(const char *path, const char *payloadName) {
     const int32_t expanded = ExpandStoredPayload(payloadName);
+    if (expanded >= 0) return Compare(path, ExpandBuffer, uint32_t(expanded));
     // Without a payload to compare with, a file that is there differs from it.
-    const int32_t compared = expanded >= 0
-                                 ? PlatformCompareFile(path, ExpandBuffer, uint32_t(expanded))
-                                 : (PlatformPathExists(path) ? 0 : -1);
-    return compared > 0 ? FileAtVersion : compared == 0 ? FileDiffers : FileAbsent;
+    return PlatformPathExists(path) ? FileDiffers : FileAbsent;
 }
 
 } // namespace

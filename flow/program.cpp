@@ -1,14 +1,15 @@
 #include "flow/program.h"
 
 #include "flow/update.h"
-#include "payload/extract.h"
 #include "platform/platform.h"
+#include "replace/extract.h"
+#include "replace/way_back.h"
 #include "texts/messages.h"
 
 void RunOlvanUpdate() {
     // A file that a run before this one was writing in place when it ended has its bytes put back
-    // first, from the way back that it kept (payload/extract.cpp).
-    PlatformPutBackInterrupted();
+    // first, from the way back that it kept (replace/way_back.h).
+    PutBackInterrupted();
     ReadDataDir();
     if (DataDir[0] == 0) {
         PlatformTell(NotInstalledText, AppCaption);

@@ -1,7 +1,7 @@
 #include "flow/game.h"
 #include "flow/update.h"
-#include "payload/extract.h"
 #include "platform/platform.h"
+#include "replace/extract.h"
 
 bool ExecutableReplaced = false;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "flow/game.h"
-#include "payload/extract.h"
+#include "replace/extract.h"
 
 constexpr int32_t PathBufferSize = 260;
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "flow/update.h"
-#include "payload/extract.h"
 #include "platform/platform.h"
+#include "replace/extract.h"
 #include "texts/messages.h"
 
 const char VoiceFileTable[VoiceFileCount][9] = {"12QAAS03"};

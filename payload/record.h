@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shared/little_endian.h"
+
 constexpr uint32_t PayloadHeaderSize = 8;
 
 struct PayloadRecord {
@@ -12,14 +14,6 @@ struct PayloadRecord {
     int32_t timeStamp;
     const uint8_t *compressedBytes;
 };
-
-inline uint32_t ReadLe32(const uint8_t *p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-inline void WriteLe32(uint8_t *p, uint32_t value) {
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(value >> (8 * i));
-}
 
 // Reads the header of the record stored in storedSize bytes at stored. Fails when the header does
 // not fit, or when compressedLength runs past the stored bytes.

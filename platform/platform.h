@@ -72,33 +72,72 @@ int32_t PlatformOpenInPlace(const char *path);
 // returns 0.
 int32_t PlatformWrite(int32_t file, const void *data, uint32_t size);
 
-// The way back of a file written over in place: a durable copy of its bytes and times, kept where
-// the program may write (the user's state folder, or the temporary folder), until the write is
-// flushed. One is kept at a time; it holds off every other copy of the program from putting it
-// back while this one writes.
+// Reads size bytes of the file from offset on; false where fewer can be read.
+bool PlatformReadAt(int32_t file, uint64_t offset, void *data, uint32_t size);
 
-// Copies the bytes and times of the file at path, open as file (at its start, where it stays), to
-// a way back, and makes it durable; false, with *failure, where it cannot, and then nothing is
-// kept.
-bool PlatformKeepWayBack(int32_t file, const char *path, FileFailure *failure);
+// Writes size bytes into the file from offset on; false, with *failure, where not all of them are
+// stored.
+bool PlatformWriteAt(int32_t file, uint64_t offset, const void *data, uint32_t size,
+                     FileFailure *failure);
 
-// Writes the way back into its file again (its bytes, its length, its times), makes that durable
-// and forgets the way back; false where it cannot, and then the way back stays for the next run.
-bool PlatformPutBack();
+// The file's length in bytes; false where it cannot be told.
+bool PlatformFileLength(int32_t file, uint64_t *length);
 
-// Forgets the way back: the write that it was kept for is flushed.
-void PlatformDropWayBack();
+// Makes what was written into the file durable; false where the flush fails.
+bool PlatformFlushFile(int32_t file);
 
-// Puts back each file that a run ended in the middle of writing in place left, from its way back,
-// and forgets that way back; passes over one that another copy of the program is writing now.
-void PlatformPutBackInterrupted();
+// Opens the file at path for reading only; -1 where it cannot, with *missing set where nothing is
+// there.
+int32_t PlatformOpenToRead(const char *path, bool *missing);
+
+// An instant to the nanosecond, as file systems keep it: seconds since 1970-01-01 00:00:00 UTC.
+struct FileInstant {
+    int64_t seconds;
+    uint32_t nanoseconds;
+};
+
+// A file's last-access and last-write times, as they stand.
+struct PreciseTimes {
+    FileInstant access;
+    FileInstant modification;
+};
+
+bool PlatformGetTimes(int32_t file, PreciseTimes *times);
+bool PlatformSetTimes(int32_t file, const PreciseTimes *times);
+
+// The path by which another run finds the file at path again, whatever the run's settings: its
+// absolute path to the platform (the Unix path of a file in a Wine prefix). False where there is
+// none, or it does not fit into room bytes.
+bool PlatformAbsolutePath(const char *path, char *out, uint32_t room);
+
+// Opens the file at an absolute path (PlatformAbsolutePath) to be written over in place, through
+// no link; -1 where it cannot, with *missing set where nothing is there.
+int32_t PlatformOpenAbsolute(const char *absolutePath, bool *missing);
+
+// The program's own files that outlast a run: a folder of the program's state (the player's state
+// folder, or the temporary folder), which holds them under names that the program gives (ASCII
+// letters, digits and '-'). While one copy of the program holds such a file open, no other copy can
+// open it.
+
+// Opens the state file name for reading and writing; where create, makes it (and its folder) where
+// it is missing. -1, with *failure, where it cannot, where another copy of the program holds it,
+// or, unless create, where it is not there.
+int32_t PlatformOpenStateFile(const char *name, bool create, FileFailure *failure);
+
+// Removes the state file name, open as file, and closes it; no other copy of the program can open
+// it in between. False where it is still there.
+bool PlatformRemoveStateFile(int32_t file, const char *name);
+
+// Calls visit(name, context) for each state file whose name starts with start.
+void PlatformForEachStateFile(const char *start, void (*visit)(const char *name, void *context),
+                              void *context);
 
 // Makes room on the disk for size bytes of the file, from its start, before a byte of it changes,
 // so that a full disk is found first; false, with *failure, where it cannot.
 bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure);
 
 // Cuts the file to size bytes, or lengthens it to them; false where it cannot.
-bool PlatformSetLength(int32_t file, uint32_t size);
+bool PlatformSetLength(int32_t file, uint64_t size);
 
 // Seconds since 1970-01-01 00:00:00 UTC.
 struct FileTimes {
@@ -126,10 +165,6 @@ bool PlatformRemoveFile(const char *path);
 
 // Waits a moment of milliseconds, before something is tried again.
 void PlatformWait(uint32_t milliseconds);
-
-// Whether the file at path holds exactly the size bytes at data: 1 where it does, 0 where it holds
-// anything else or cannot be read, -1 where no file is there.
-int32_t PlatformCompareFile(const char *path, const void *data, uint32_t size);
 
 // Makes that one folder, not its parents; false when it exists already or its parent is missing.
 bool PlatformMakeFolder(const char *path);

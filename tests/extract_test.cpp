@@ -16,8 +16,8 @@
 
 #include "gtest/gtest.h"
 
-#include "payload/extract.h"
 #include "platform/scripted/scripted_box.h"
+#include "replace/extract.h"
 #include "tests/support/boxes.h"
 #include "tests/support/chosen_prefix.h"
 #include "tests/support/files.h"

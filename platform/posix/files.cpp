@@ -172,6 +172,91 @@ int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
     return written < 0 ? -1 : int32_t(written);
 }
 
+bool PlatformReadAt(int32_t file, uint64_t offset, void *data, uint32_t size) {
+    for (char *p = static_cast<char *>(data); size > 0;) {
+        const ssize_t n = pread(file, p, size, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, size -= uint32_t(n), offset += uint64_t(n);
+    }
+    return true;
+}
+
+bool PlatformWriteAt(int32_t file, uint64_t offset, const void *data, uint32_t size,
+                     FileFailure *failure) {
+    for (const char *p = static_cast<const char *>(data); size > 0;) {
+        const ssize_t n = pwrite(file, p, size, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *failure = n < 0 ? FailureOf(errno) : FailedNoRoom;
+            return false;
+        }
+        p += n, size -= uint32_t(n), offset += uint64_t(n);
+    }
+    return true;
+}
+
+bool PlatformFileLength(int32_t file, uint64_t *length) {
+    struct stat st;
+    if (fstat(file, &st) != 0) return false;
+    *length = uint64_t(st.st_size);
+    return true;
+}
+
+bool PlatformFlushFile(int32_t file) {
+    return fsync(file) == 0;
+}
+
+int32_t PlatformOpenToRead(const char *path, bool *missing) {
+    char unixPath[PATH_MAX];
+    struct stat st;
+    *missing = !Map(path, unixPath) || stat(unixPath, &st) != 0;
+    if (*missing) return -1;
+    // O_NONBLOCK keeps a FIFO from holding the open; only a plain file is read.
+    const int fd = open(unixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool PlatformGetTimes(int32_t file, PreciseTimes *times) {
+    struct stat st;
+    if (fstat(file, &st) != 0) return false;
+    times->access = {int64_t(st.st_atim.tv_sec), uint32_t(st.st_atim.tv_nsec)};
+    times->modification = {int64_t(st.st_mtim.tv_sec), uint32_t(st.st_mtim.tv_nsec)};
+    return true;
+}
+
+bool PlatformSetTimes(int32_t file, const PreciseTimes *times) {
+    const struct timespec instants[2] = {
+        {time_t(times->access.seconds), long(times->access.nanoseconds)},
+        {time_t(times->modification.seconds), long(times->modification.nanoseconds)}};
+    return futimens(file, instants) == 0;
+}
+
+bool PlatformAbsolutePath(const char *path, char *out, uint32_t room) {
+    // The file is there: its path with no link and no "..", from the root, whatever the prefix's
+    // path was and wherever the run started.
+    char unixPath[PATH_MAX], resolved[PATH_MAX];
+    return Map(path, unixPath) && realpath(unixPath, resolved) &&
+           std::snprintf(out, room, "%s", resolved) < int(room);
+}
+
+int32_t PlatformOpenAbsolute(const char *absolutePath, bool *missing) {
+    // Held by no FIFO, and through no link.
+    const int fd = open(absolutePath, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    *missing = fd < 0 && errno == ENOENT;
+    if (fd < 0) return -1;
+    if (fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {
     char unixPath[PATH_MAX];
     struct stat installed;
@@ -231,30 +316,11 @@ bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure) {
     return false;
 }
 
-bool PlatformSetLength(int32_t file, uint32_t size) {
+bool PlatformSetLength(int32_t file, uint64_t size) {
     return ftruncate(file, off_t(size)) == 0;
 }
 
 bool PlatformMakeFolder(const char *path) {
     char unixPath[PATH_MAX];
     return Map(path, unixPath) && mkdir(unixPath, 0777) == 0;
-}
-
-int32_t PlatformCompareFile(const char *path, const void *data, uint32_t size) {
-    char unixPath[PATH_MAX];
-    struct stat st;
-    if (!Map(path, unixPath) || stat(unixPath, &st) != 0) return -1;
-    const int fd = open(unixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return 0;
-    static char chunk[65536];
-    const char *expected = static_cast<const char *>(data);
-    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(size);
-    for (uint32_t at = 0; same && at < size;) {
-        const uint32_t want = size - at < sizeof chunk ? size - at : uint32_t(sizeof chunk);
-        const ssize_t got = read(fd, chunk, want);
-        same = got > 0 && std::memcmp(chunk, expected + at, size_t(got)) == 0;
-        at += got > 0 ? uint32_t(got) : 0;
-    }
-    close(fd);
-    return same ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "platform/platform.h"
+#include "platform/win32/file_information.h"
 #include "shared/characters.h"
 
 static_assert((_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY) == 0x8301 &&
@@ -94,9 +95,20 @@ bool ClearName(const char *path) {
     return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
 }
 
-// 100-nanosecond steps since 1601-01-01 00:00:00 UTC.
-FILETIME ToFileTime(int32_t seconds) {
-    const ULONGLONG steps = (ULONGLONG(seconds) + 11644473600ull) * 10000000ull;
+// 100-nanosecond steps between 1601-01-01 and 1970-01-01, both 00:00:00 UTC.
+constexpr int64_t StepsTo1970 = 116444736000000000ll;
+
+FileInstant InstantOf(const FILETIME &time) {
+    const int64_t steps =
+        int64_t(uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) - StepsTo1970;
+    int64_t seconds = steps / 10000000, rest = steps % 10000000;
+    if (rest < 0) seconds--, rest += 10000000;
+    return {seconds, uint32_t(rest * 100)};
+}
+
+FILETIME FileTimeOf(const FileInstant &instant) {
+    const uint64_t steps =
+        uint64_t(instant.seconds * 10000000 + instant.nanoseconds / 100 + StepsTo1970);
     FILETIME time;
     time.dwLowDateTime = DWORD(steps);
     time.dwHighDateTime = DWORD(steps >> 32);
@@ -206,6 +218,81 @@ int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
     return _write(file, data, size);
 }
 
+bool PlatformReadAt(int32_t file, uint64_t offset, void *data, uint32_t size) {
+    for (char *p = static_cast<char *>(data); size > 0;) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(offset);
+        at.OffsetHigh = DWORD(offset >> 32);
+        DWORD read = 0;
+        if (!ReadFile(HandleOf(file), p, size, &read, &at) || read == 0) return false;
+        p += read, size -= read, offset += read;
+    }
+    return true;
+}
+
+bool PlatformWriteAt(int32_t file, uint64_t offset, const void *data, uint32_t size,
+                     FileFailure *failure) {
+    for (const char *p = static_cast<const char *>(data); size > 0;) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(offset);
+        at.OffsetHigh = DWORD(offset >> 32);
+        DWORD written = 0;
+        if (!WriteFile(HandleOf(file), p, size, &written, &at) || written == 0) {
+            *failure = written == 0 && GetLastError() == ERROR_SUCCESS ? FailedNoRoom
+                                                                       : FailureOf(GetLastError());
+            return false;
+        }
+        p += written, size -= written, offset += written;
+    }
+    return true;
+}
+
+bool PlatformFileLength(int32_t file, uint64_t *length) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(HandleOf(file), &size)) return false;
+    *length = uint64_t(size.QuadPart);
+    return true;
+}
+
+bool PlatformFlushFile(int32_t file) {
+    return FlushFileBuffers(HandleOf(file)) != FALSE;
+}
+
+int32_t PlatformOpenToRead(const char *path, bool *missing) {
+    const char *stored = FindStored(path);
+    *missing = !stored;
+    return stored ? _open(stored, _O_RDONLY | _O_BINARY) : -1;
+}
+
+bool PlatformGetTimes(int32_t file, PreciseTimes *times) {
+    FILETIME access, write;
+    if (!GetFileTime(HandleOf(file), nullptr, &access, &write)) return false;
+    times->access = InstantOf(access);
+    times->modification = InstantOf(write);
+    return true;
+}
+
+bool PlatformSetTimes(int32_t file, const PreciseTimes *times) {
+    const FILETIME access = FileTimeOf(times->access), write = FileTimeOf(times->modification);
+    return SetFileTime(HandleOf(file), nullptr, &access, &write) != FALSE;
+}
+
+bool PlatformAbsolutePath(const char *path, char *out, uint32_t room) {
+    const char *stored = FindStored(path);
+    const DWORD length = GetFullPathNameA(stored ? stored : path, room, out, nullptr);
+    return length > 0 && length < room;
+}
+
+int32_t PlatformOpenAbsolute(const char *absolutePath, bool *missing) {
+    const HANDLE file = CreateFileA(absolutePath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    *missing = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    const int descriptor = _open_osfhandle(intptr_t(file), _O_WRONLY | _O_BINARY);
+    if (descriptor == -1) CloseHandle(file);
+    return descriptor;
+}
+
 bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {
     // The stamp goes to SetFileTime as it is, with no trip through local time, which would shift
     // it by an hour where the stamp and the run lie on two sides of a daylight-saving change; and
@@ -213,11 +300,10 @@ bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) 
     WIN32_FIND_DATAA installed;
     const bool hasCreation = like && FindStored(like, &installed);
     const bool stamped = times->accessTime >= 0 && times->modificationTime >= 0;
-    const FILETIME access = ToFileTime(times->accessTime);
-    const FILETIME write = ToFileTime(times->modificationTime);
-    SetFileTime(reinterpret_cast<HANDLE>(_get_osfhandle(file)),
-                hasCreation ? &installed.ftCreationTime : nullptr, stamped ? &access : nullptr,
-                stamped ? &write : nullptr);
+    const FILETIME access = FileTimeOf({times->accessTime, 0});
+    const FILETIME write = FileTimeOf({times->modificationTime, 0});
+    SetFileTime(HandleOf(file), hasCreation ? &installed.ftCreationTime : nullptr,
+                stamped ? &access : nullptr, stamped ? &write : nullptr);
     // _commit is the runtime's FlushFileBuffers.
     const bool flushed = _commit(file) == 0;
     return _close(file) == 0 && flushed;
@@ -254,51 +340,33 @@ bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure) {
     // The file lengthened to the new size where it is shorter, which allocates it on Windows' own
     // file systems; and its allocation set to that size where the system can, which under Wine
     // allocates the blocks that a lengthened file on Linux would leave missing.
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file));
-    const long length = _filelength(file);
-    bool reserved = length >= 0 && (uint32_t(length) >= size || PlatformSetLength(file, size));
-    using SetInformation = BOOL(WINAPI *)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-    const auto setInformation = reinterpret_cast<SetInformation>(reinterpret_cast<void *>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
-    if (reserved && setInformation) {
+    uint64_t length = 0;
+    bool reserved =
+        PlatformFileLength(file, &length) && (length >= size || PlatformSetLength(file, size));
+    if (reserved) {
         FILE_ALLOCATION_INFO allocation;
         allocation.AllocationSize.QuadPart = size;
-        reserved = setInformation(handle, FileAllocationInfo, &allocation, sizeof allocation) ||
+        reserved = SetFileInformation(HandleOf(file), FileAllocationInfo, &allocation,
+                                      sizeof allocation) ||
                    GetLastError() == ERROR_INVALID_PARAMETER ||
                    GetLastError() == ERROR_NOT_SUPPORTED ||
                    GetLastError() == ERROR_CALL_NOT_IMPLEMENTED;
     }
     if (!reserved) *failure = FailureOf(GetLastError());
-    _lseek(file, 0, SEEK_SET);
     return reserved;
 }
 
-bool PlatformSetLength(int32_t file, uint32_t size) {
-    const long at = _lseek(file, 0, SEEK_CUR);
-    const bool set = _lseek(file, long(size), SEEK_SET) == long(size) &&
-                     SetEndOfFile(reinterpret_cast<HANDLE>(_get_osfhandle(file)));
-    _lseek(file, at, SEEK_SET);
+bool PlatformSetLength(int32_t file, uint64_t size) {
+    // The file pointer is put back where it was: the file is written at offsets, or from its start.
+    const HANDLE handle = HandleOf(file);
+    LARGE_INTEGER at = {}, to = {}, zero = {};
+    to.QuadPart = LONGLONG(size);
+    if (!SetFilePointerEx(handle, zero, &at, FILE_CURRENT)) return false;
+    const bool set = SetFilePointerEx(handle, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    SetFilePointerEx(handle, at, nullptr, FILE_BEGIN);
     return set;
 }
 
 bool PlatformMakeFolder(const char *path) {
     return _mkdir(path) == 0;
-}
-
-int32_t PlatformCompareFile(const char *path, const void *data, uint32_t size) {
-    const char *stored = FindStored(path);
-    if (!stored) return -1;
-    const int file = _open(stored, _O_RDONLY | _O_BINARY);
-    if (file == -1) return 0;
-    static char chunk[65536];
-    const char *expected = static_cast<const char *>(data);
-    bool same = _filelength(file) == long(size);
-    for (uint32_t at = 0; same && at < size;) {
-        const uint32_t want = size - at < sizeof chunk ? size - at : uint32_t(sizeof chunk);
-        const int got = _read(file, chunk, want);
-        same = got > 0 && std::memcmp(chunk, expected + at, size_t(got)) == 0;
-        at += got > 0 ? uint32_t(got) : 0;
-    }
-    _close(file);
-    return same ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-#include "payload/extract.h"
+#include "replace/extract.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "payload/expand.h"
 #include "payload/record.h"
 #include "platform/platform.h"
+#include "replace/way_back.h"
 #include "shared/characters.h"
 #include "texts/messages.h"
 
@@ -82,27 +83,27 @@ ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int3
     FileFailure failure = FailedBroken;
     if (file < 0) {
         status = Failed(FailedRefused, payloadName);
-    } else if (!PlatformKeepWayBack(file, targetPath, &failure)) {
+    } else if (!KeepWayBack(file, targetPath, &failure)) {
         PlatformCloseFile(file);
         status = Failed(failure, payloadName);
     } else if (!PlatformReserve(file, uint32_t(expanded), &failure)) {
         PlatformCloseFile(file);
-        PlatformPutBack();
+        PutBack();
         status = Failed(failure, payloadName);
-    } else if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded ||
+    } else if (!PlatformWriteAt(file, 0, ExpandBuffer, uint32_t(expanded), &failure) ||
                !PlatformSetLength(file, uint32_t(expanded))) {
         // The box comes while the file is still open, as a short write's does.
         PlatformTell(TooLargeText, payloadName);
         PlatformCloseFile(file);
-        PlatformPutBack();
+        PutBack();
         status = ExtractShortWrite;
     } else if (!PlatformFinishFile(file, &StampTimes, nullptr)) {
         // What was written may not all be on the disk: a full disk can tell so only now.
         PlatformTell(TooLargeText, payloadName);
-        PlatformPutBack();
+        PutBack();
         status = ExtractShortWrite;
     } else {
-        PlatformDropWayBack();
+        DropWayBack();
     }
     if (newFileMade) RemoveNewFile(payloadName);
     return status;
