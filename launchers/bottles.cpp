@@ -9,7 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "launchers/prefix_search.h"
+#include "launchers/bottles.h"
+#include "launchers/paths.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
 #include "shared/folder_entries.h"
@@ -25,29 +26,29 @@ bool IsFolder(const char *path) {
 // The bottle at bottle, by the Name of its bottle.yml, else by the name of its folder.
 void ConsiderBottle(Search &search, const char *bottle) {
     char path[PATH_MAX];
-    const MappedFile file(Compose(path, "%s/bottle.yml", bottle) ? path : "");
+    const MappedFile file(FormatPath(path, "%s/bottle.yml", bottle) ? path : "");
     const YamlFile yaml(file.Text() ? file.Text() : "", file.Size());
     const char *name = yaml.Scalar({"Name"});
     const char *slash = std::strrchr(bottle, '/');
-    search.Consider(bottle, {LauncherBottles, name ? name : slash ? slash + 1 : bottle});
+    search.LookAt(bottle, {LauncherBottles, name ? name : slash ? slash + 1 : bottle});
 }
 
 // Bottles' data folder: its bottles, and data.yml.
 void SearchData(Search &search, const char *data) {
     char bottles[PATH_MAX], path[PATH_MAX];
-    if (!Compose(bottles, "%s/bottles", data)) return;
-    if (Compose(path, "%s/data.yml", data)) {
+    if (!FormatPath(bottles, "%s/bottles", data)) return;
+    if (FormatPath(path, "%s/data.yml", data)) {
         const MappedFile file(path);
         if (file.Text()) {
             const YamlFile yaml(file.Text(), file.Size());
             const char *custom = yaml.Scalar({"custom_bottles_path"});
-            if (custom && IsFolder(custom)) Compose(bottles, "%s", custom);
+            if (custom && IsFolder(custom)) FormatPath(bottles, "%s", custom);
         }
     }
     ForEachEntry(bottles, [&](const char *name) {
         char bottle[PATH_MAX], placeholder[PATH_MAX];
-        if (!Compose(bottle, "%s/%s", bottles, name) ||
-            !Compose(placeholder, "%s/placeholder.yml", bottle))
+        if (!FormatPath(bottle, "%s/%s", bottles, name) ||
+            !FormatPath(placeholder, "%s/placeholder.yml", bottle))
             return true;
         const MappedFile file(placeholder);
         if (!file.Text()) {
@@ -64,8 +65,8 @@ void SearchData(Search &search, const char *data) {
 
 void SearchBottles(Search &search) {
     char path[PATH_MAX];
-    if (search.DataHome() && Compose(path, "%s/bottles", search.DataHome()))
+    if (search.DataHome() && FormatPath(path, "%s/bottles", search.DataHome()))
         SearchData(search, path);
-    if (Compose(path, "%s/.var/app/com.usebottles.bottles/data/bottles", search.Home()))
+    if (FormatPath(path, "%s/.var/app/com.usebottles.bottles/data/bottles", search.Home()))
         SearchData(search, path);
 }

@@ -6,25 +6,26 @@
 #include <climits>
 #include <initializer_list>
 
+#include "launchers/faugus.h"
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
-#include "launchers/prefix_search.h"
+#include "launchers/paths.h"
 #include "launchers/search.h"
 #include "shared/mapped_file.h"
 
 void SearchFaugus(Search &search) {
     char path[PATH_MAX];
     for (const char *home : {search.DataHome(), search.ConfigHome()}) {
-        if (!home || !Compose(path, "%s/faugus-launcher/games.json", home)) continue;
+        if (!home || !FormatPath(path, "%s/faugus-launcher/games.json", home)) continue;
         const MappedFile file(path);
         if (!file.Text()) continue;
         auto take = [&](const char *prefix, const char *title) {
-            search.Consider(prefix, {LauncherFaugus, title});
+            search.LookAt(prefix, {LauncherFaugus, title});
         };
         VisitWith<decltype(take)> visitor(take);
         ReadJsonStrings(file.Text(), file.Size(), "prefix", visitor, "title");
     }
-    if (Compose(path, "%s/Faugus", search.Home())) search.ConsiderEach(path, LauncherFaugus);
-    if (search.ConfigHome() && Compose(path, "%s/faugus-launcher/prefixes", search.ConfigHome()))
-        search.ConsiderEach(path, LauncherFaugus);
+    if (FormatPath(path, "%s/Faugus", search.Home())) search.LookInEach(path, LauncherFaugus);
+    if (search.ConfigHome() && FormatPath(path, "%s/faugus-launcher/prefixes", search.ConfigHome()))
+        search.LookInEach(path, LauncherFaugus);
 }

@@ -10,9 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "launchers/heroic.h"
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
-#include "launchers/prefix_search.h"
+#include "launchers/paths.h"
 #include "launchers/search.h"
 #include "shared/mapped_file.h"
 
@@ -26,9 +27,9 @@ void ReadJson(Search &search, const char *path, const char *key, bool folderOfPr
     if (!file.Text()) return;
     auto take = [&](const char *found, const char *) {
         if (folderOfPrefixes)
-            search.ConsiderEach(found, LauncherHeroic);
+            search.LookInEach(found, LauncherHeroic);
         else
-            search.Consider(found, {LauncherHeroic, name});
+            search.LookAt(found, {LauncherHeroic, name});
     };
     VisitWith<decltype(take)> visitor(take);
     ReadJsonStrings(file.Text(), file.Size(), key, visitor);
@@ -36,7 +37,7 @@ void ReadJson(Search &search, const char *path, const char *key, bool folderOfPr
 
 void SearchSettings(Search &search, const char *folder) {
     char path[PATH_MAX];
-    if (Compose(path, "%s/GamesConfig", folder)) {
+    if (FormatPath(path, "%s/GamesConfig", folder)) {
         ForEachFileEndingIn(path, ".json", [&](const char *game) {
             // The appName: the file's name without ".json".
             char name[NAME_MAX + 1];
@@ -45,7 +46,7 @@ void SearchSettings(Search &search, const char *folder) {
             ReadJson(search, game, "winePrefix", false, name);
         });
     }
-    if (Compose(path, "%s/config.json", folder)) {
+    if (FormatPath(path, "%s/config.json", folder)) {
         ReadJson(search, path, "winePrefix", false);
         ReadJson(search, path, "defaultWinePrefix", true);
         ReadJson(search, path, "defaultWinePrefixDir", true);
@@ -57,10 +58,10 @@ void SearchSettings(Search &search, const char *folder) {
 void SearchHeroic(Search &search) {
     char path[PATH_MAX];
     for (const char *folder : {"Games/Heroic/Prefixes", "Games/Heroic/Prefixes/default"})
-        if (Compose(path, "%s/%s", search.Home(), folder))
-            search.ConsiderEach(path, LauncherHeroic);
-    if (search.ConfigHome() && Compose(path, "%s/heroic", search.ConfigHome()))
+        if (FormatPath(path, "%s/%s", search.Home(), folder))
+            search.LookInEach(path, LauncherHeroic);
+    if (search.ConfigHome() && FormatPath(path, "%s/heroic", search.ConfigHome()))
         SearchSettings(search, path);
-    if (Compose(path, "%s/.var/app/com.heroicgameslauncher.hgl/config/heroic", search.Home()))
+    if (FormatPath(path, "%s/.var/app/com.heroicgameslauncher.hgl/config/heroic", search.Home()))
         SearchSettings(search, path);
 }

@@ -10,37 +10,29 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "launchers/prefix_search.h"
+#include "launchers/lutris.h"
+#include "launchers/paths.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
+#include "shared/home_path.h"
 #include "shared/mapped_file.h"
 
 namespace {
 
-// A folder that Lutris takes for a prefix: it has drive_c and user.reg.
-bool IsPrefix(const char *folder) {
-    char driveC[PATH_MAX], hive[PATH_MAX];
-    return Compose(driveC, "%s/drive_c", folder) && Compose(hive, "%s/user.reg", folder) &&
-           Exists(driveC) && Exists(hive);
-}
-
 // The prefix of the executable at exe: the first folder above it that is a prefix or holds one
 // as prefix or pfx.
 void WalkUp(Search &search, const char *exe, const char *slug) {
+    // A path relative to a folder that only Lutris's database knows is passed over.
     char folder[PATH_MAX];
-    if (exe[0] == '~' && exe[1] == '/') {
-        if (!Compose(folder, "%s/%s", search.Home(), exe + 2)) return;
-    } else if (exe[0] != '/' || !Compose(folder, "%s", exe)) {
-        return; // relative to a folder that only Lutris's database knows
-    }
+    if (!ExpandHome(exe, search.Home(), folder, sizeof folder) || folder[0] != '/') return;
     for (;;) {
         char *slash = std::strrchr(folder, '/');
         if (!slash || slash == folder) return;
         *slash = 0;
         char candidate[PATH_MAX];
         for (const char *below : {"", "/prefix", "/pfx"}) {
-            if (Compose(candidate, "%s%s", folder, below) && IsPrefix(candidate)) {
-                search.Consider(candidate, {LauncherLutris, slug});
+            if (FormatPath(candidate, "%s%s", folder, below) && IsWinePrefix(candidate)) {
+                search.LookAt(candidate, {LauncherLutris, slug});
                 return;
             }
         }
@@ -59,7 +51,7 @@ void SearchGames(Search &search, const char *games) {
                       name);
         const YamlFile yaml(file.Text(), file.Size());
         if (const char *prefix = yaml.Scalar({"game", "prefix"}))
-            search.Consider(prefix, {LauncherLutris, slug});
+            search.LookAt(prefix, {LauncherLutris, slug});
         else if (const char *exe = yaml.Scalar({"game", "exe"}))
             WalkUp(search, exe, slug);
     });
@@ -70,8 +62,9 @@ void SearchGames(Search &search, const char *games) {
 void SearchLutris(Search &search) {
     char path[PATH_MAX];
     for (const char *home : {search.ConfigHome(), search.DataHome()})
-        if (home && Compose(path, "%s/lutris/games", home)) SearchGames(search, path);
+        if (home && FormatPath(path, "%s/lutris/games", home)) SearchGames(search, path);
     for (const char *flatpak : {"config", "data"})
-        if (Compose(path, "%s/.var/app/net.lutris.Lutris/%s/lutris/games", search.Home(), flatpak))
+        if (FormatPath(path, "%s/.var/app/net.lutris.Lutris/%s/lutris/games", search.Home(),
+                       flatpak))
             SearchGames(search, path);
 }

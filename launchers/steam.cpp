@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "launchers/keyvalues.h"
-#include "launchers/prefix_search.h"
+#include "launchers/paths.h"
 #include "launchers/search.h"
+#include "launchers/steam.h"
 #include "shared/ascii.h"
 #include "shared/folder_entries.h"
 #include "shared/mapped_file.h"
@@ -49,7 +50,7 @@ constexpr size_t RootCount = sizeof Roots / sizeof Roots[0];
 // written in another case (protontricks 1.13.1; Lutris's fix_path_case).
 bool ResolveCase(const char *path, char (&out)[PATH_MAX]) {
     if (path[0] != '/') return false;
-    if (Exists(path)) return Compose(out, "%s", path);
+    if (PathExists(path)) return FormatPath(out, "%s", path);
     size_t length = 0;
     out[0] = 0;
     for (const char *p = path; *p;) {
@@ -62,11 +63,11 @@ bool ResolveCase(const char *path, char (&out)[PATH_MAX]) {
         std::memcpy(wanted, name, size_t(p - name));
         wanted[p - name] = 0;
         char next[PATH_MAX];
-        if (!Compose(next, "%s/%s", out, wanted)) return false;
-        if (!Exists(next)) {
+        if (!FormatPath(next, "%s/%s", out, wanted)) return false;
+        if (!PathExists(next)) {
             bool matched = false;
             ForEachEntry(length ? out : "/", [&](const char *entry) {
-                matched = SameFileName(entry, wanted) && Compose(next, "%s/%s", out, entry);
+                matched = SameFileName(entry, wanted) && FormatPath(next, "%s/%s", out, entry);
                 return !matched;
             });
             if (!matched) return false;
@@ -81,7 +82,7 @@ bool ResolveCase(const char *path, char (&out)[PATH_MAX]) {
 template <typename Visit> void ForEachSteamApps(const char *library, Visit visit) {
     ForEachEntry(library, [&](const char *name) {
         char path[PATH_MAX];
-        if (SameIgnoringAsciiCase(name, "steamapps") && Compose(path, "%s/%s", library, name))
+        if (SameIgnoringAsciiCase(name, "steamapps") && FormatPath(path, "%s/%s", library, name))
             visit(static_cast<const char *>(path));
         return true;
     });
@@ -103,8 +104,8 @@ bool HoldsApp(const char *library, const char *app, AppName *name) {
     bool holds = false;
     ForEachSteamApps(library, [&](const char *steamapps) {
         char manifest[PATH_MAX];
-        if (holds || !Compose(manifest, "%s/appmanifest_%s.acf", steamapps, app) ||
-            !Exists(manifest))
+        if (holds || !FormatPath(manifest, "%s/appmanifest_%s.acf", steamapps, app) ||
+            !PathExists(manifest))
             return;
         holds = true;
         const MappedFile file(manifest);
@@ -119,14 +120,14 @@ void SearchLibrary(Search &search, int steam, const char *path) {
     if (!ResolveCase(path, library)) return;
     ForEachSteamApps(library, [&](const char *steamapps) {
         char compatdata[PATH_MAX];
-        if (!Compose(compatdata, "%s/compatdata", steamapps)) return;
+        if (!FormatPath(compatdata, "%s/compatdata", steamapps)) return;
         ForEachEntry(compatdata, [&](const char *app) {
             char folder[PATH_MAX];
             AppName name;
-            if (Compose(folder, "%s/%s", compatdata, app) &&
+            if (FormatPath(folder, "%s/%s", compatdata, app) &&
                 std::strlen(app) < sizeof(FoundPrefix::app)) {
                 const bool holds = HoldsApp(library, app, &name);
-                search.Consider(
+                search.LookAt(
                     folder, {LauncherSteam, name.name[0] ? name.name : nullptr, steam, app, holds});
             }
             return true;
@@ -167,7 +168,7 @@ template <typename Found> class LibraryFolders final : public KeyValuesVisitor {
 void SearchRoot(Search &search, int steam, const char *root, bool flatpak) {
     SearchLibrary(search, steam, root);
     char inFlatpak[PATH_MAX];
-    const bool mapsHome = flatpak && Compose(inFlatpak, "%s/.local/share/Steam", search.Home());
+    const bool mapsHome = flatpak && FormatPath(inFlatpak, "%s/.local/share/Steam", search.Home());
     auto library = [&](const char *path) {
         // ~/.local/share/Steam inside the Flatpak's sandbox is the Flatpak's own folder.
         SearchLibrary(search, steam, mapsHome && std::strcmp(path, inFlatpak) == 0 ? root : path);
@@ -179,11 +180,11 @@ void SearchRoot(Search &search, int steam, const char *root, bool flatpak) {
     };
     ForEachSteamApps(root, [&](const char *steamapps) {
         char path[PATH_MAX];
-        if (Compose(path, "%s/libraryfolders.vdf", steamapps)) read(path);
+        if (FormatPath(path, "%s/libraryfolders.vdf", steamapps)) read(path);
     });
     char path[PATH_MAX];
-    if (Compose(path, "%s/config/libraryfolders.vdf", root)) read(path);
-    if (Compose(path, "%s/config/config.vdf", root)) read(path);
+    if (FormatPath(path, "%s/config/libraryfolders.vdf", root)) read(path);
+    if (FormatPath(path, "%s/config/config.vdf", root)) read(path);
 }
 
 } // namespace
@@ -195,7 +196,7 @@ void SearchSteam(Search &search) {
     for (const Root &where : Roots) {
         const char *base = where.inData ? search.DataHome() : search.Home();
         char path[PATH_MAX];
-        if (!base || !Compose(path, "%s/%s", base, where.below) || !realpath(path, seen[count]))
+        if (!base || !FormatPath(path, "%s/%s", base, where.below) || !realpath(path, seen[count]))
             continue;
         bool again = false;
         for (size_t i = 0; i < count; i++) again = again || std::strcmp(seen[i], seen[count]) == 0;

@@ -19,8 +19,9 @@
 #include <climits>
 #include <cstring>
 
-#include "launchers/prefix_search.h"
+#include "launchers/paths.h"
 #include "launchers/search.h"
+#include "launchers/wine_menu.h"
 #include "shared/folder_entries.h"
 
 namespace {
@@ -58,7 +59,7 @@ void ConsiderEntry(Search &search, const char *path) {
         if (char *prefix = PrefixOfEntry(entry)) {
             char *name = g_key_file_get_locale_string(
                 entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
-            search.Consider(prefix, {LauncherWineMenu, name});
+            search.LookAt(prefix, {LauncherWineMenu, name});
             g_free(name);
             g_free(prefix);
         }
@@ -72,7 +73,7 @@ void ConsiderEntries(Search &search, const char *folder, int deep) {
     ForEachEntry(folder, [&](const char *name) {
         char path[PATH_MAX];
         struct stat st;
-        if (!Compose(path, "%s/%s", folder, name) || lstat(path, &st) != 0) return true;
+        if (!FormatPath(path, "%s/%s", folder, name) || lstat(path, &st) != 0) return true;
         const size_t length = std::strlen(name);
         if (S_ISDIR(st.st_mode) && deep > 0)
             ConsiderEntries(search, path, deep - 1);
@@ -86,7 +87,7 @@ void ConsiderEntries(Search &search, const char *folder, int deep) {
 
 void SearchWineMenu(Search &search) {
     char path[PATH_MAX];
-    if (search.DataHome() && Compose(path, "%s/applications/wine", search.DataHome()))
+    if (search.DataHome() && FormatPath(path, "%s/applications/wine", search.DataHome()))
         ConsiderEntries(search, path, MaxDepth);
     // GLib's reading of user-dirs.dirs, which falls back to ~/Desktop.
     if (const char *desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP))

@@ -9,6 +9,7 @@ and more copies than fit on one screen."""
 import dataclasses
 import json
 import os
+import shutil
 from pathlib import Path
 from typing import Callable, Dict, List, Tuple
 
@@ -17,7 +18,7 @@ import vdf
 import yaml
 
 from native_bed import run_command
-from plain_prefix import make_plain_prefix, patched
+from plain_prefix import OLD_EXECUTABLE, make_plain_prefix, patched
 from support import TEXTS
 
 # A folder name long enough, with spaces, that PyYAML folds a path with it over two lines.
@@ -230,6 +231,13 @@ def desktop_entry(desktop):
     return make
 
 
+def registry_alone(path: Path) -> Path:
+    """A copy of a prefix's user.reg that holds the game, with no drive C: beside it: no prefix."""
+    prefix(path)
+    shutil.rmtree(path / "drive_c")
+    return path
+
+
 def home_prefix(path: Path) -> Path:
     """A prefix as Wine makes one: both hives and drive C:."""
     prefix(path)
@@ -404,8 +412,8 @@ HOMES = [
     Home("~/.wine-olvan, named by its menu entry too",
          lambda h: (home_prefix(h / ".wine-olvan"), menu_entry(MENU_FOLDER, ".wine-olvan")(h)),
          [".wine-olvan"], described=f"{MENU}: Olvan"),
-    Home("a folder of the home that is no prefix", lambda h: (prefix(h / "notes"), prefix(h / ".wine")), [".wine"],
-         described="Wine"),
+    Home("a folder of the home that is no prefix", lambda h: (registry_alone(h / "notes"), prefix(h / ".wine")),
+         [".wine"], described="Wine"),
 
     Home("one prefix reached through two paths", reached_twice, [".local/share/wineprefixes/olvan"], described="Wine"),
     Home("two copies", lambda h: (prefix(h / ".wine"), prefix_on_d(h / ".local/share/bottles/bottles/Olvan")),
@@ -444,12 +452,12 @@ def test_finds_the_copy_where_the_launcher_keeps_it(build, home, layout):
         "--list patches nothing"
 
     if len(layout.found) == 1 and executables[0].exists():
-        # The one found is patched, and named before the first box, with its launcher.
+        # The one found is patched, and named below the confirmation, with its launcher.
         ran = run_command(build / "olvan-update", home, answers="\n\n\n", env=layout.env)
         out = ran.stdout.decode()
         assert ran.returncode == 0
-        assert out.startswith(f"Wine prefix: {home / layout.found[0]}  ({layout.described})\n"
-                              f"=== {TEXTS['AppCaption']} ===\n"), out
+        assert out.startswith(f"=== {TEXTS['AppCaption']} ===\n{TEXTS['ConfirmText']}\n\n"
+                              f"Wine prefix: {home / layout.found[0]} ({layout.described})\n[OK] [Cancel]\n"), out
         assert patched(home / layout.found[0], layout.below)
     if not layout.found:
         ran = run_command(build / "olvan-update", home, answers="\n", env=layout.env)
@@ -471,10 +479,17 @@ def test_lists_and_offers_every_copy(build, home):
 def test_asks_which_of_several_to_patch(build, home):
     first = prefix_on_d(home / ".local/share/bottles/bottles/Olvan")
     second = prefix(home / ".wine")
-    for answers in ("", "\n", "c\n", "9\nx\n\n"):
+    for answers in ("", "c\n", "cancel\n", "9\nx\nc\n"):
         ran = run_command(build / "olvan-update", home, answers=answers)
         assert ran.returncode == 0
         assert not patched(first) and not patched(second), repr(answers)
+    # Return takes the first row, as it takes the highlighted one of a window's list; the
+    # confirmation that follows is cancelled.
+    ran = run_command(build / "olvan-update", home, answers="\nc\n")
+    assert "[1] [2] [Cancel]\n-> 1\n" in ran.stdout.decode() and not patched(first)
+    ran = run_command(build / "olvan-update", home, answers="\n\n\n")
+    assert patched(first) and not patched(second)
+    (first / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
     ran = run_command(build / "olvan-update", home, answers="3\n2\n\n\n")
     out = ran.stdout.decode()
     assert out.startswith(f"=== {TEXTS['AppCaption']} ===\nSeveral copies of Olvan were found.\nType the number of the one to update.\n"
@@ -489,16 +504,17 @@ NOT_IN_PREFIX = "is not in a Wine prefix."
 
 
 @pytest.mark.parametrize("chosen, patches", [
-    ("{home}/olvan", True),
-    ("{home}/olvan/drive_c/Games/Olvan", True),
-    ("~/olvan/dosdevices", True),
+    ("{home}/ゲーム/olvan", True),
+    ("{home}/ゲーム/olvan/drive_c/Games/Olvan", True),
+    ("~/ゲーム/olvan/dosdevices", True),
     ("", False),
     ("c", False),
 ], ids=["the-prefix", "the-games-folder", "a-folder-in-the-prefix-below-the-home", "none", "cancel"])
 def test_none_found_the_player_names_the_prefix(build, home, chosen, patches):
-    """A prefix that no launcher lists, ~/olvan: the program says that it found none and where it
-    looked, and takes the folder that the player names, or one inside the prefix."""
-    copy = prefix(home / "olvan")
+    """A prefix that no launcher lists, in a folder of the home, ~/ゲーム/olvan: the program says
+    that it found none and where it looked, and takes the folder that the player names, or one
+    inside the prefix."""
+    copy = prefix(home / "ゲーム/olvan")
     ran = run_command(build / "olvan-update", home, answers="\n" + chosen.replace("{home}", str(home)) + "\n\n\n")
     out = ran.stdout.decode()
     assert ran.returncode == 0 and out.startswith(f"=== {TEXTS['AppCaption']} ===\n{NONE_FOUND}\n"), out
@@ -507,7 +523,7 @@ def test_none_found_the_player_names_the_prefix(build, home, chosen, patches):
 
 
 def test_none_found_a_folder_in_no_prefix_is_asked_again(build, home):
-    copy = prefix(home / "olvan")
+    copy = prefix(home / "ゲーム/olvan")
     (home / "elsewhere").mkdir()
     ran = run_command(build / "olvan-update", home, answers=f"\n{home / 'elsewhere'}\n\n{copy}\n\n\n")
     out = ran.stdout.decode()

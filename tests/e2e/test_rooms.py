@@ -64,3 +64,39 @@ def test_the_readme_says_what_each_room_may_use(build):
         elif rows[folders] != sorted(may.split()):
             problems.append(f"the README says that {room} uses {rows[folders]}; it may use {sorted(may.split())}")
     assert not problems, "\n".join(problems)
+
+
+def test_each_room_reads_downward(build):
+    """Within each room, the files read downward, in layers: where a file (a .cpp and its .h
+    counting as one) includes another of the room, directly or through others, that one never
+    includes it back."""
+    problems = []
+    for line in (build / "rooms.txt").read_text().splitlines():
+        room, own, _ = line.split("\t")
+        folders = own.split()
+        uses = {}
+        for folder in folders:
+            for path in (REPOSITORY / folder).iterdir():
+                if path.suffix not in (".cpp", ".h", ".c"):
+                    continue
+                unit = f"{folder}/{path.stem}"
+                for included in re.findall(r'^\s*#\s*include\s+"([^"]+)"', path.read_text(encoding="utf-8"), re.M):
+                    other = str(Path(included).with_suffix(""))
+                    if str(Path(included).parent) in folders and other != unit:
+                        uses.setdefault(unit, set()).add(other)
+
+        def circle(unit, path):
+            if unit in path:
+                return path[path.index(unit):] + [unit]
+            for other in sorted(uses.get(unit, ())):
+                found = circle(other, path + [unit])
+                if found:
+                    return found
+            return None
+
+        for unit in sorted(uses):
+            found = circle(unit, [])
+            if found:
+                problems.append(f"{room}: " + " -> ".join(found))
+                break
+    assert not problems, "\n".join(problems)

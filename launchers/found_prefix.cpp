@@ -1,13 +1,9 @@
-// The prefixes found, and the search of every place where launchers keep them.
-#include "launchers/prefix_search.h"
+#include "launchers/found_prefix.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-
-#include "launchers/search.h"
 
 FoundPrefixes::~FoundPrefixes() {
     std::free(found_);
@@ -27,7 +23,7 @@ bool FoundPrefixes::Add(const FoundPrefix &prefix) {
     return true;
 }
 
-void FoundPrefixes::Choose() {
+void FoundPrefixes::KeepCopiesToPatch() {
     auto drop = [&](size_t i) {
         std::memmove(&found_[i], &found_[i + 1], (count_ - i - 1) * sizeof *found_);
         count_--;
@@ -62,39 +58,4 @@ void FoundPrefixes::Choose() {
         return std::strcmp(static_cast<const FoundPrefix *>(a)->path,
                            static_cast<const FoundPrefix *>(b)->path);
     });
-}
-
-void FindGamePrefixes(FoundPrefixes *found) {
-    const char *home = std::getenv("HOME");
-    if (!home || home[0] != '/') return;
-    Search search(home, found);
-    char path[PATH_MAX];
-
-    // Wine's own; winetricks' (WINE_PREFIXES, else below the XDG data folder).
-    if (Compose(path, "%s/.wine", home)) search.Consider(path, {LauncherWine});
-    const char *winetricks = std::getenv("WINE_PREFIXES");
-    if (winetricks && winetricks[0] == '/')
-        search.ConsiderEach(winetricks, LauncherWinetricks);
-    else if (search.DataHome() && Compose(path, "%s/wineprefixes", search.DataHome()))
-        search.ConsiderEach(path, LauncherWinetricks);
-    SearchSteam(search);
-    SearchLutris(search);
-    SearchBottles(search);
-    SearchHeroic(search);
-    SearchFaugus(search);
-    // umu-launcher's prefixes where no WINEPREFIX was given (umu_run.py: ~/Games/umu/GAMEID),
-    // CrossOver's bottles, each a prefix (~/.cxoffice/BOTTLE), and PlayOnLinux's.
-    const struct {
-        const char *folder;
-        Launcher launcher;
-    } folders[] = {{"Games/umu", LauncherUmu},
-                   {".cxoffice", LauncherCrossOver},
-                   {".PlayOnLinux/wineprefix", LauncherPlayOnLinux}};
-    for (const auto &where : folders)
-        if (Compose(path, "%s/%s", home, where.folder)) search.ConsiderEach(path, where.launcher);
-    // Last, what no launcher lists: the prefixes that the entries of Wine's menu builder name, and
-    // the prefixes in the home (~/.wine32, ~/.wine-olvan).
-    SearchWineMenu(search);
-    SearchHome(search);
-    found->Choose();
 }

@@ -1,5 +1,6 @@
-// Finding the Wine prefixes that hold the game, where launchers keep them, for a player who does
-// not know the path of theirs.
+// The copies of the game that the search finds, each a Wine prefix whose registry holds the game's
+// install folder: who keeps it, what it holds, and the list of them. The bottom of the launchers'
+// room: every other file of it may use these, and these use none of them.
 #pragma once
 
 #include <climits>
@@ -50,28 +51,14 @@ class FoundPrefixes {
 
     // A prefix more, unless its path is there already; false where no memory is left.
     bool Add(const FoundPrefix &prefix);
-    // Keeps the copies that a player would mean (FindGamePrefixes), in order of path.
-    void Choose();
+    // Keeps the copies that a player would mean to patch, in order of path: of one Steam app's
+    // prefixes in several libraries of one Steam, the one that Steam uses (the library that holds
+    // the app, else the one used last); and, where the game's executable is in some of the
+    // copies, only those.
+    void KeepCopiesToPatch();
 
   private:
     FoundPrefix *found_ = nullptr;
     size_t count_ = 0;
     size_t room_ = 0;
 };
-
-// Looks below $HOME where Wine, winetricks, Steam (every library of each of its installations),
-// Lutris, Bottles, Heroic, umu-launcher, Faugus Launcher, CrossOver and PlayOnLinux keep prefixes,
-// reading the launchers' own files as they write them, and keeps each prefix whose user.reg holds
-// the game's key and value. Of one Steam app's prefixes in several libraries, it keeps the one that
-// Steam uses: the library that holds the app, else the one used last. Where the game's executable
-// is in some of the copies, it keeps only those. It reads only those folders and files, starts
-// nothing, and passes over whatever it cannot read.
-void FindGamePrefixes(FoundPrefixes *found);
-
-// Whether the user.reg of the prefix at folder names an install folder of the game.
-bool PrefixHoldsGame(const char *folder);
-
-// The prefix that holds folder, a folder that a player chose: folder itself or the first folder
-// above it that holds a user.reg and a drive_c, resolved, in prefix; false where
-// there is none.
-bool FindPrefixAbove(const char *folder, char (&prefix)[PATH_MAX]);
