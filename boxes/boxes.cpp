@@ -47,20 +47,15 @@ bool DisplayNamed() {
 void ChooseWays() {
     if (Chosen) return;
     Chosen = true;
+    const BoxWay *ways[WayCount];
+    size_t count = 0;
     const char *named = std::getenv("OLVAN_BOXES");
-    if (named && *named) {
-        for (const char *p = named; *p;) {
-            const size_t length = std::strcspn(p, ",");
-            for (const BoxWay *way : AllWays)
-                if (std::strlen(way->name) == length && std::strncmp(way->name, p, length) == 0 &&
-                    Count < WayCount)
-                    Ways[Count++] = {way, false, {}};
-            p += length + (p[length] == ',');
-        }
-        return;
-    }
-    for (const BoxWay *way : AllWays)
-        if (DisplayNamed() || way == &TerminalWay) Ways[Count++] = {way, false, {}};
+    if (named && *named)
+        count = WaysNamed(named, ways);
+    else
+        for (const BoxWay *way : AllWays)
+            if (DisplayNamed() || way == &TerminalWay) ways[count++] = way;
+    for (size_t i = 0; i < count; i++) Ways[Count++] = {ways[i], false, {}};
 }
 
 // Where no way could show a box: its text on standard error, with why each way failed.
@@ -96,6 +91,22 @@ template <typename Try> WayResult Show(Try try_) {
 }
 
 } // namespace
+
+size_t WaysNamed(const char *names, const BoxWay **out) {
+    size_t count = 0;
+    for (const char *p = names; *p;) {
+        const size_t length = std::strcspn(p, ",");
+        for (const BoxWay *way : AllWays) {
+            bool again = false;
+            for (size_t i = 0; i < count; i++) again = again || out[i] == way;
+            if (!again && std::strlen(way->name) == length &&
+                std::strncmp(way->name, p, length) == 0)
+                out[count++] = way;
+        }
+        p += length + (p[length] == ',');
+    }
+    return count;
+}
 
 void WayFailed(const char *format, ...) {
     if (!Current) return;
@@ -138,15 +149,16 @@ bool SomeBoxUnseen() {
 }
 
 void ShowMessage(const char *text, const char *caption) {
-    Box box{caption, text};
+    const Box box{caption, text, nullptr, false, "OK"};
+    // A box that tells is answered by its close box as by OK: nothing follows from it.
     if (Show([&](const BoxWay &way) { return way.show(box); }) == WayUnavailable) SayUnseen(box);
 }
 
 bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
-    Box box{caption, text, QuestionNote, true, okLabel};
+    const Box box{caption, text, QuestionNote, true, okLabel ? okLabel : "OK"};
     // Answered already: the terminal still shows the box, with its answer, for the record.
     if (Yes) {
-        if (BoxesGoToTerminal()) ShowTerminalBox(box.text, box.caption, true, true);
+        if (BoxesGoToTerminal()) ShowTerminalBox(box, true);
         return true;
     }
     const WayResult result = Show([&](const BoxWay &way) { return way.show(box); });
@@ -154,9 +166,11 @@ bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
     return result == WayOk;
 }
 
-long ShowChoice(const char *text, const char *caption, const ChoiceList &list,
+long ShowChoice(const char *text, const char *caption, const ChoiceList &given,
                 const char *okLabel) {
-    Box box{caption, text, nullptr, true, okLabel};
+    const Box box{caption, text, nullptr, true, okLabel ? okLabel : "OK"};
+    ChoiceList list = given;
+    if (list.count > MaxChoiceRows) list.count = MaxChoiceRows;
     size_t chosen = 0;
     const WayResult result = Show([&](const BoxWay &way) {
         return way.choose ? way.choose(box, list, &chosen) : WayUnavailable;
@@ -167,7 +181,7 @@ long ShowChoice(const char *text, const char *caption, const ChoiceList &list,
 
 WayResult ShowFolderChooser(const char *text, const char *caption, const char *start, char *folder,
                             size_t room) {
-    Box box{caption, text, nullptr, true};
+    const Box box{caption, text, nullptr, true, "OK"};
     return Show([&](const BoxWay &way) {
         return way.chooseFolder ? way.chooseFolder(box, start, folder, room) : WayUnavailable;
     });

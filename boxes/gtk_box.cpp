@@ -56,10 +56,10 @@ void Close(Object *dialog) {
     while (Gtk.gtk_events_pending()) Gtk.gtk_main_iteration();
 }
 
-// OK, labelled as the box says, and Cancel, in the player's language.
+// OK, labelled as the box says, and Cancel, in the player's language, where it asks.
 void AddButtons(Object *dialog, const Box &box) {
     if (box.asks) Gtk.gtk_dialog_add_button(dialog, _("Cancel"), ResponseCancel);
-    Gtk.gtk_dialog_add_button(dialog, box.okLabel ? box.okLabel : "OK", ResponseOk);
+    Gtk.gtk_dialog_add_button(dialog, box.okLabel, ResponseOk);
     Gtk.gtk_dialog_set_default_response(dialog, ResponseOk);
 }
 
@@ -74,8 +74,7 @@ WayResult Show(const Box &box) {
     AddButtons(dialog, box);
     const int response = Gtk.gtk_dialog_run(dialog);
     Close(dialog);
-    // A box that tells is answered by its close box as by OK.
-    return response == ResponseOk || !box.asks ? WayOk : WayCancel;
+    return response == ResponseOk ? WayOk : WayCancel;
 }
 
 // Return on a row, or a double click, chooses it.

@@ -25,26 +25,16 @@ WayResult Show(const Box &box) {
                       box.note ? box.note : "") >= int(sizeof Text))
         return WayUnavailable;
     const char *const tells[] = {"kdialog", "--title", box.caption, "--msgbox", Text, nullptr};
-    const char *const asks[] = {"kdialog",
-                                "--title",
-                                box.caption,
-                                "--yesno",
-                                Text,
-                                "--yes-label",
-                                box.okLabel ? box.okLabel : "OK",
-                                "--no-label",
-                                _("Cancel"),
-                                nullptr};
+    const char *const asks[] = {"kdialog",     "--title",   box.caption,  "--yesno",   Text,
+                                "--yes-label", box.okLabel, "--no-label", _("Cancel"), nullptr};
     RunDialogProgram(box.asks ? asks : tells, &Outcome);
-    const WayResult result = Answer(box.asks);
-    return result == WayCancel && !box.asks ? WayOk : result;
+    return Answer(box.asks);
 }
 
 // A menu of the rows' lines, each tagged with its number, which kdialog prints for the one chosen.
 WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
-    if (list.count > 64) return WayUnavailable;
-    const char *argv[8 + 2 * 64];
-    char numbers[64][24];
+    const char *argv[8 + 2 * MaxChoiceRows];
+    char numbers[MaxChoiceRows][24];
     size_t n = 0;
     for (const char *option : {"kdialog", "--title", box.caption, "--menu", box.text})
         argv[n++] = option;

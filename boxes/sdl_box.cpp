@@ -50,11 +50,10 @@ WayResult ShowBox(const Box &box, const char *below) {
     std::snprintf(Text, sizeof Text, "%s%s%s", box.text, below ? "\n\n" : "", below ? below : "");
     // OK, and Cancel in the player's language.
     const MessageBoxButtonData okOnly[] = {
-        {ButtonReturnKeyDefault | ButtonEscapeKeyDefault, OkButton,
-         box.okLabel ? box.okLabel : "OK"},
+        {ButtonReturnKeyDefault | ButtonEscapeKeyDefault, OkButton, box.okLabel},
     };
     const MessageBoxButtonData okCancel[] = {
-        {ButtonReturnKeyDefault, OkButton, box.okLabel ? box.okLabel : "OK"},
+        {ButtonReturnKeyDefault, OkButton, box.okLabel},
         {ButtonEscapeKeyDefault, CancelButton, _("Cancel")},
     };
     const MessageBoxData data = {
@@ -66,8 +65,8 @@ WayResult ShowBox(const Box &box, const char *below) {
         WayFailed("%s", GetError());
         return WayUnavailable;
     }
-    // The close box chooses no button: it cancels where there is a Cancel.
-    return button == OkButton || !box.asks ? WayOk : WayCancel;
+    // The close box chooses no button.
+    return button == OkButton ? WayOk : WayCancel;
 }
 
 WayResult Show(const Box &box) {

@@ -11,6 +11,7 @@
 
 #include "boxes/way.h"
 #include "shared/ascii.h"
+#include "shared/home_path.h"
 #include "shared/translation.h"
 
 namespace {
@@ -76,26 +77,32 @@ void PutAnswer(const char *taken) {
 }
 
 // Reads the answer to a box that chooses something: false, having said so, where none is chosen,
-// at the end of input ("-> closed"), or by an empty line, "c" or "cancel" ("-> Cancel").
+// at the end of input ("-> closed"), or by "c" or "cancel" ("-> Cancel"); an empty line is the
+// default, which the box takes as it says.
 bool ReadChoice() {
     if (!ReadAnswer()) {
         PutAnswer(_("closed"));
         return false;
     }
-    if (Answer[0] == 0 || IsCancel(Answer)) {
+    if (IsCancel(Answer)) {
         PutAnswer(_("Cancel"));
         return false;
     }
     return true;
 }
 
-// The caption line and the text.
-void PutHead(const char *text, const char *caption) {
+// The caption line, the text, and the note below it.
+void PutHead(const Box &box) {
     Put("=== ");
-    Put(caption);
+    Put(box.caption);
     Put(" ===\n");
-    Put(text);
+    Put(box.text);
     Put("\n");
+    if (box.note) {
+        Put("\n");
+        Put(box.note);
+        Put("\n");
+    }
 }
 
 // Whether someone can read or answer a box here (see terminal_box.h).
@@ -109,15 +116,16 @@ bool Usable() {
 
 WayResult Show(const Box &box) {
     if (!Usable()) return WayUnavailable;
-    return ShowTerminalBox(box.text, box.caption, box.asks) ? WayOk : WayCancel;
+    return ShowTerminalBox(box) ? WayOk : WayCancel;
 }
 
 // A box that lists choices, numbered from 1, with the buttons "[1] [2] ... [Cancel]", and reads
-// which one: a number chooses it ("-> 2"); an empty line, "c" or "cancel" chooses none
-// ("-> Cancel"), and so does the end of input ("-> closed").
+// which one: a number chooses it ("-> 2"), and an empty line the first, as Return takes the
+// highlighted first row of a window's list; "c" or "cancel" chooses none ("-> Cancel"), and so does
+// the end of input ("-> closed").
 WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     if (!Usable()) return WayUnavailable;
-    PutHead(box.text, box.caption);
+    PutHead(box);
     char number[32];
     for (size_t i = 0; i < list.count; i++) {
         std::snprintf(number, sizeof number, "%zu. ", i + 1);
@@ -133,8 +141,8 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         PutButtons("%s[%s]\n", "");
         if (!ReadChoice()) return WayCancel;
         char *end = nullptr;
-        const unsigned long number_ = std::strtoul(Answer, &end, 10);
-        if (Answer[0] >= '0' && Answer[0] <= '9' && *end == 0 && number_ >= 1 &&
+        const unsigned long number_ = Answer[0] ? std::strtoul(Answer, &end, 10) : 1;
+        if ((!Answer[0] || (Answer[0] >= '0' && Answer[0] <= '9' && *end == 0)) && number_ >= 1 &&
             number_ <= list.count) {
             std::snprintf(number, sizeof number, "-> %lu\n\n", number_);
             Put(number);
@@ -148,14 +156,14 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
 // [Cancel]"; an empty line, "c" or "cancel" chooses none, and so does the end of input.
 WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) {
     if (!Usable()) return WayUnavailable;
-    PutHead(box.text, box.caption);
+    PutHead(box);
     PutButtons("[%s] [%s]\n", _("FOLDER"));
     if (!ReadChoice()) return WayCancel;
-    const char *home = std::getenv("HOME");
-    const bool inHome = Answer[0] == '~' && (Answer[1] == '/' || Answer[1] == 0) && home;
-    const int length = inHome ? std::snprintf(folder, room, "%s%s", home, Answer + 1)
-                              : std::snprintf(folder, room, "%s", Answer);
-    if (length < 0 || size_t(length) >= room) {
+    if (!Answer[0]) {
+        PutAnswer(_("Cancel"));
+        return WayCancel;
+    }
+    if (!ExpandHome(Answer, std::getenv("HOME"), folder, room)) {
         PutAnswer(_("Cancel"));
         return WayCancel;
     }
@@ -167,13 +175,9 @@ WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) 
 
 const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder};
 
-void PrintTerminalLine(const char *text) {
-    Put(text);
-    Put("\n");
-}
-
-bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answered) {
-    PutHead(text, caption);
+bool ShowTerminalBox(const Box &box, bool answered) {
+    PutHead(box);
+    const bool asks = box.asks;
     for (;;) {
         if (asks)
             PutButtons("[%s] [%s]\n", "OK");
@@ -185,7 +189,7 @@ bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answ
         }
         if (!ReadAnswer()) {
             PutAnswer(_("closed"));
-            return !asks;
+            return false;
         }
         const bool ok = Answer[0] == 0 || SameIgnoringAsciiCase(Answer, "o") ||
                         SameIgnoringAsciiCase(Answer, "ok");

@@ -6,8 +6,9 @@
 //   [OK] [Cancel]
 //   -> OK
 //
-// The caption between "=== " and " ===", the text with its line breaks, the buttons, and after the
-// answer has been read, the button chosen ("-> OK", "-> Cancel") and an empty line. Answers are
+// The caption between "=== " and " ===", the text with its line breaks, the box's note where it has
+// one (after an empty line), the buttons, and after the answer has been read, the button chosen
+// ("-> OK", "-> Cancel") and an empty line. Answers are
 // read from standard input a line at a time: an empty line chooses the default button (OK), "c" or
 // "cancel" chooses Cancel, "o" or "ok" chooses OK; the end of input is the close box ("-> closed"),
 // which cancels. Any other line asks again. The terminal shows boxes where someone can read or
@@ -16,11 +17,9 @@
 // from the desktop's menu reads from /dev/null and writes to a log. Texts are UTF-8.
 #pragma once
 
-#include <cstddef>
+#include "boxes/way.h"
 
-// Shows the box, with OK and Cancel where it asks, else with OK alone; true when OK was chosen.
-// Where answered, the box is printed with its answer OK and nothing is read.
-bool ShowTerminalBox(const char *text, const char *caption, bool asks, bool answered = false);
-
-// Prints a line of text on the terminal, as the boxes print theirs.
-void PrintTerminalLine(const char *text);
+// Shows the box, with OK and Cancel where it asks, else with OK alone; true when OK was chosen,
+// false for Cancel and for the end of input. Where answered, the box is printed with its answer OK
+// and nothing is read.
+bool ShowTerminalBox(const Box &box, bool answered = false);

@@ -12,13 +12,17 @@ enum WayResult {
     WayUnavailable, // the way cannot show it: try the next
 };
 
+// A box as boxes.cpp hands it to a way, every field set: a way shows what it is given.
 struct Box {
     const char *caption;
     const char *text;
-    const char *note = nullptr;    // a line below the text, apart from it, or null
-    bool asks = false;             // OK and Cancel, with a question mark; else OK alone
-    const char *okLabel = nullptr; // the OK button's label where it is not "OK"
+    const char *note;    // a line below the text, apart from it, or null
+    bool asks;           // OK and Cancel, with a question mark; else OK alone
+    const char *okLabel; // the OK button's label: "OK", or a word that says what OK does
 };
+
+// The most rows that a list shows; the rows past them are not offered.
+constexpr size_t MaxChoiceRows = 64;
 
 // The rows of a list to choose one from: each row's columns, under the columns' headings, for a
 // way that draws a table, and the row in one line for a way that shows text alone.
@@ -35,7 +39,8 @@ struct ChoiceList {
 
 struct BoxWay {
     const char *name; // as OLVAN_BOXES names it
-    // A box that tells, or asks where box.asks.
+    // A box that tells, or asks where box.asks. A box that tells may answer WayCancel for its close
+    // box: boxes.cpp takes that as OK.
     WayResult (*show)(const Box &box);
     // A list to choose one row from, *chosen its index; null where the way has none.
     WayResult (*choose)(const Box &box, const ChoiceList &list, size_t *chosen);
@@ -43,6 +48,10 @@ struct BoxWay {
     // bytes); null where the way has none.
     WayResult (*chooseFolder)(const Box &box, const char *start, char *folder, size_t room);
 };
+
+// The ways that names (OLVAN_BOXES: way names separated by commas) names, each once, in its order,
+// in out, which has room for every way; returns how many. A name of no way is passed over.
+size_t WaysNamed(const char *names, const BoxWay **out);
 
 // Whether every box that asks is answered OK already (--yes).
 bool AnsweredYes();

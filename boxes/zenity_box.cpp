@@ -24,7 +24,7 @@ bool Common(const Box &box, const char *below) {
         std::snprintf(Title, sizeof Title, "--title=%s", box.caption) < int(sizeof Title) &&
         std::snprintf(text, sizeof text, "%s%s%s", box.text, below ? "\n\n" : "",
                       below ? below : "") < int(sizeof text) &&
-        std::snprintf(OkLabel, sizeof OkLabel, "--ok-label=%s", box.okLabel ? box.okLabel : "OK") <
+        std::snprintf(OkLabel, sizeof OkLabel, "--ok-label=%s", box.okLabel) <
             int(sizeof OkLabel) &&
         std::snprintf(Cancel, sizeof Cancel, "--cancel-label=%s", _("Cancel")) < int(sizeof Cancel);
     std::strcpy(Text, "--text=");
@@ -47,15 +47,14 @@ WayResult Show(const Box &box) {
         "zenity",    box.asks ? "--question" : "--info", Title,  Text, OkLabel,
         "--no-wrap", box.asks ? Cancel : nullptr,        nullptr};
     RunDialogProgram(argv, &Outcome);
-    const WayResult result = Answer();
-    return result == WayCancel && !box.asks ? WayOk : result;
+    return Answer();
 }
 
 WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
-    if (!Common(box, nullptr) || list.count > 64) return WayUnavailable;
+    if (!Common(box, nullptr)) return WayUnavailable;
     // A hidden column of each row's number, which zenity prints for the row chosen.
-    const char *argv[16 + ChoiceColumns + 64 * (ChoiceColumns + 1)];
-    char columns[ChoiceColumns][256], numbers[64][24];
+    const char *argv[16 + ChoiceColumns + MaxChoiceRows * (ChoiceColumns + 1)];
+    char columns[ChoiceColumns][256], numbers[MaxChoiceRows][24];
     size_t n = 0;
     const char *const options[] = {"zenity",
                                    "--list",

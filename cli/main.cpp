@@ -7,6 +7,7 @@
 #include "cli/choose_prefix.h"
 #include "cli/command_line.h"
 #include "cli/language.h"
+#include "cli/list_prefixes.h"
 #include "flow/program.h"
 #include "shared/translation.h"
 

@@ -81,7 +81,8 @@ def test_takes_the_prefix_named_before_the_search(speaker, home):
         for prefix in (home / ".wine", named, variable):
             (prefix / "drive_c/Games/Olvan/OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
         ran = speaker.run(home, args, "\n\n\n", env)
-        assert ran.returncode == 0 and not ran.stdout.decode().startswith(speaker.t("Wine prefix: %s  (%s)")[:6])
+        # Named, so not found: the confirmation names no prefix below its text.
+        assert ran.returncode == 0 and speaker.t("Wine prefix: %s (%s)")[:6] not in ran.stdout.decode()
         assert [patched(p) for p in (home / ".wine", named, variable)] == \
             [p == chosen for p in (home / ".wine", named, variable)], args
 
@@ -93,9 +94,9 @@ def test_answers_yes_for_scripts(speaker, home):
         ran = speaker.run(home, args)
         out = ran.stdout.decode()
         assert ran.returncode == 0 and patched(home / ".wine"), args
-        assert f"{TEXTS['ConfirmText']}\n[OK] [{speaker.t('Cancel')}]\n-> OK\n" in out, out
-        # The one copy found, named on the line before the first box.
-        assert out.startswith(speaker.t("Wine prefix: %s  (%s)") % (home / ".wine", "Wine") + "\n"), out
+        # The one copy found, named below the confirmation's text.
+        note = speaker.t("Wine prefix: %s (%s)") % (home / ".wine", "Wine")
+        assert f"{TEXTS['ConfirmText']}\n\n{note}\n[OK] [{speaker.t('Cancel')}]\n-> OK\n" in out, out
 
 
 USAGE = "usage: olvan-update [--prefix DIR] [--yes]\n       olvan-update [--prefix DIR] --check\n" \
@@ -245,6 +246,22 @@ def test_check_a_copy_that_is_not_there(speaker, home):
         assert ran.returncode == 1 and not ran.stdout, args
         assert ran.stderr.decode() == f"olvan-update: {said}\n"
         assert speaker.in_its_language(ran.stderr.decode(), str(home)), ran.stderr
+
+
+def test_check_and_the_update_take_the_same_prefix(speaker, home):
+    """WINEPREFIX names a prefix without the game, and ~/.wine holds it: the update says so and
+    offers ~/.wine, whose row Return takes; --check, which asks nothing, says the same on standard
+    error, names ~/.wine and checks nothing."""
+    other, copy = make_plain_prefix(home / "other", game=False), make_plain_prefix(home / ".wine")
+    env = {"WINEPREFIX": str(other)}
+    ran = speaker.run(home, ["--check"], "", env)
+    elsewhere = speaker.t("Olvan is not installed in %s, the prefix that WINEPREFIX names; name one of these "
+                          "with --prefix:") % other
+    assert ran.returncode == 1 and not ran.stdout and ran.stderr.decode() == f"olvan-update: {elsewhere}\n  {copy}\n"
+    ran = speaker.run(home, [], "\n\n\n", env)
+    offered = speaker.t("Olvan is not installed in %s, the prefix that WINEPREFIX names.\n"
+                        "It was found in these. Choose the one to update.") % other
+    assert offered in ran.stdout.decode() and patched(copy) and not patched(other)
 
 
 @pytest.mark.parametrize("args, code, patches", [
