@@ -51,8 +51,12 @@ class XServer:
     def __init__(self, work: Path, fonts: bool = True):
         self.display = free_display()
         # No key repeats: a key whose release comes late, while a picture of the screen is taken,
-        # would answer the next box too.
-        args = ["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ardelay", "60000"]
+        # would answer the next box too. No reset when the last client goes: a bare server has no
+        # window manager or panel that stays connected, as a desktop session has, and a program
+        # whose boxes are each a process of their own (SDL's, zenity's) would connect to a server
+        # resetting between two boxes, and be shut out.
+        args = ["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ardelay", "60000",
+                "-noreset"]
         if not fonts:
             args += ["-fp", "built-ins"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=open(work / "xvfb.log", "ab"))
@@ -82,6 +86,31 @@ class Window:
         return f"{self.id} {self.name!r}"
 
 
+class NoWindow(AssertionError):
+    """A window that a test waited for did not come."""
+
+
+class Launched:
+    """The program as the menu started it: its output, which a launcher logs, and its exit code,
+    written by the folder in front of the PATH that starts it, once it has ended."""
+
+    def __init__(self, log: Path, exit_file: Path):
+        self.log, self.exit_file = log, exit_file
+
+    def output(self) -> str:
+        return self.log.read_text(errors="replace") if self.log.exists() else ""
+
+    def state(self, desktop: "Desktop") -> str:
+        if desktop.running():
+            return "it is still running"
+        # The script writes the exit code a moment after the program has ended.
+        for _ in range(50):
+            if self.exit_file.exists() and self.exit_file.read_text().strip():
+                return f"it ended with exit code {self.exit_file.read_text().strip()}"
+            time.sleep(0.1)
+        return "it has gone without an exit code"
+
+
 class Desktop:
     """One X server and one installation of the program, for a session of tests. Each run takes a
     home of its own."""
@@ -95,6 +124,7 @@ class Desktop:
              ["cmake", "--install", str(build), "--prefix", str(self.installed)], work / "setup.log")
         self.entry = self.installed / "share/applications/olvan-update.desktop"
         self.program = self.installed / "bin/olvan-update"
+        self.launches = 0
         self.x = XServer(work)
 
     def stop(self):
@@ -127,15 +157,27 @@ class Desktop:
         mounts = "; ".join(f"mount --bind /dev/null {path}" for path in hide)
         return ["unshare", "-m", "sh", "-c", f'{mounts} && exec "$@"', "sh", *command]
 
-    def launch(self, home: Path, env=None, hide: Sequence[str] = (), x: Optional[XServer] = None) -> Path:
-        """Starts the installed entry as a launcher does; returns the file where its output goes
-        (a launcher's log)."""
+    def launch(self, home: Path, env=None, hide: Sequence[str] = (), x: Optional[XServer] = None) -> Launched:
+        """Starts the installed entry as a launcher does: gio finds the entry's olvan-update on the
+        PATH, where a folder in front of the installed one holds a script that starts the program
+        and writes down its exit code."""
         log = home.parent / f"{home.name}.log"
+        exit_file = home.parent / f"{home.name}.exit"
+        exit_file.unlink(missing_ok=True)
+        # A folder of the PATH, whose name has no ':' (a test's name may).
+        self.launches += 1
+        front = self.work / "starters" / str(self.launches)
+        front.mkdir(parents=True)
+        starter = front / "olvan-update"
+        starter.write_text(f'#!/bin/sh\n"{self.program}" "$@"\necho $? >"{exit_file}"\n')
+        starter.chmod(0o755)
+        environment = self.environment(home, env, x)
+        environment["PATH"] = f"{front}:{environment['PATH']}"
         with open(log, "wb") as out:
             subprocess.run(self.hidden(hide, ["setsid", "gio", "launch", str(self.entry)]),
-                           env=self.environment(home, env, x), stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                           env=environment, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
                            cwd=home, check=True, timeout=30)
-        return log
+        return Launched(log, exit_file)
 
     def start(self, home: Path, env=None, hide: Sequence[str] = (), x: Optional[XServer] = None,
               args: Sequence[str] = ()) -> subprocess.Popen:
@@ -188,16 +230,30 @@ class Desktop:
                 found.append(Window(wid, name))
         return found
 
-    def wait_window(self, pattern: str, timeout: float = 20, x: Optional[XServer] = None) -> Window:
-        """The window whose name matches pattern, once it is on the screen."""
+    def wait_window(self, pattern: str, timeout: float = 20, x: Optional[XServer] = None,
+                    launched: Optional[Launched] = None) -> Window:
+        """The window whose name matches pattern, once it is on the screen. Where none comes, the
+        failure says what the program did (launched, where given) and keeps a picture of the
+        screen."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             for window in self.windows(x):
                 if re.search(pattern, window.name):
                     time.sleep(0.3)  # drawn
                     return window
+            if launched and launched.exit_file.exists():
+                break
             time.sleep(0.1)
-        raise AssertionError(f"no window {pattern!r} came; on the screen: {self.windows(x)}")
+        # Kept where the next session of tests, which makes its folder afresh, leaves it.
+        pictures = self.work.parent / "desktop-failures"
+        pictures.mkdir(exist_ok=True)
+        screen = pictures / f"no-window-{time.strftime('%Y%m%d-%H%M%S')}.png"
+        subprocess.run(["import", "-window", "root", str(screen)], env=(x or self.x).env(), capture_output=True,
+                       timeout=30)
+        said = [f"no window {pattern!r} came; on the screen: {self.windows(x)} (a picture: {screen})"]
+        if launched:
+            said += [launched.state(self), f"its output: {launched.output()!r}"]
+        raise NoWindow("; ".join(said))
 
     def press(self, window: Window, *keys: str, x: Optional[XServer] = None):
         """Gives the window the keyboard, as a window manager would, and presses the keys."""

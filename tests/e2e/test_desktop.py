@@ -15,7 +15,7 @@ from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
 import pytest
 
-from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, XServer, missing_for_desktop
+from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, Launched, NoWindow, XServer, missing_for_desktop
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
 from support import SetUpError, require_all
 
@@ -160,11 +160,15 @@ def game_copies(home: Path) -> List[str]:
     return sorted(str(exe.parents[3].relative_to(home)) for exe in home.rglob("OLVAN.EXE"))
 
 
-def go_through(desktop: Desktop, steps: Sequence[Step], home: Path, x: Optional[XServer] = None) -> List[str]:
+def go_through(desktop: Desktop, steps: Sequence[Step], home: Path, x: Optional[XServer] = None,
+               launched: Optional[Launched] = None) -> List[str]:
     """Answers each step's window in turn; returns what went wrong."""
     problems = []
     for i, step in enumerate(steps):
-        window = desktop.wait_window(step.window, x=x)
+        try:
+            window = desktop.wait_window(step.window, x=x, launched=launched)
+        except NoWindow as missing:
+            return problems + [f"window {i + 1}: {missing}"]
         if step.reads:
             said = desktop.read(window, x=x, expect=step.reads)
             problems += [f"window {i + 1} ({window.name}) does not say {phrase!r}: it says {said!r}"
@@ -179,17 +183,17 @@ def go_through(desktop: Desktop, steps: Sequence[Step], home: Path, x: Optional[
 def test_started_from_the_menu(desktop, home, case):
     case.make(home)
     before = game_copies(home)
-    log = desktop.launch(home, case.env, case.hide)
+    launched = desktop.launch(home, case.env, case.hide)
     try:
-        problems = go_through(desktop, case.steps, home)
-        if not desktop.wait_ended():
+        problems = go_through(desktop, case.steps, home, launched=launched)
+        if not problems and not desktop.wait_ended():
             problems.append(f"it has not ended; on the screen: {desktop.windows()}")
     finally:
         desktop.kill()
     patched = [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
     if patched != sorted(case.patched):
         problems.append(f"patched {patched}, not {sorted(case.patched)}")
-    assert not problems, "\n".join(problems) + f"\nits log: {log.read_text(errors='replace')}"
+    assert not problems, "\n".join(problems) + f"\nits output: {launched.output()}"
 
 
 @pytest.mark.parametrize("fonts, hide", [
