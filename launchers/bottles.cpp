@@ -3,13 +3,15 @@
 // bottles/backend/managers/manager.py). A bottle made elsewhere leaves a folder there whose
 // placeholder.yml names it by its Path (create_bottle, check_bottles). Each bottle's bottle.yml
 // holds its Name (bottles/backend/models/config.py).
+#include "launchers/bottles.h"
+
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstring>
 #include <initializer_list>
 
-#include "launchers/bottles.h"
+#include "launchers/found_prefix.h"
 #include "launchers/paths.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"

@@ -3,10 +3,12 @@
 // folders, before that in $XDG_CONFIG_HOME/faugus-launcher (faugus/xdg_migration.py,
 // faugus/launcher.py). Its own folder of prefixes is ~/Faugus (faugus/path_manager.py), and was
 // $XDG_CONFIG_HOME/faugus-launcher/prefixes in its older versions.
+#include "launchers/faugus.h"
+
 #include <climits>
 #include <initializer_list>
 
-#include "launchers/faugus.h"
+#include "launchers/found_prefix.h"
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
 #include "launchers/paths.h"

@@ -5,12 +5,14 @@
 // (src/backend/constants/paths.ts, config.ts, game_config.ts); a game's file is named by the
 // game's name with its store (its appName). Its own folder of prefixes is ~/Games/Heroic/Prefixes,
 // each game's in it or, in older versions, below its "default".
+#include "launchers/heroic.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "launchers/heroic.h"
+#include "launchers/found_prefix.h"
 #include "launchers/json_file.h"
 #include "launchers/path_visitor.h"
 #include "launchers/paths.h"

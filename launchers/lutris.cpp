@@ -5,12 +5,14 @@
 // in lutris/util/wine/prefix.py). The file holds no name of the game: its name starts with the
 // game's slug, which Lutris makes of the name (lutris/util/strings.py, slugify), and which names
 // the game to the player here; the name itself is in Lutris's database.
+#include "launchers/lutris.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "launchers/lutris.h"
+#include "launchers/found_prefix.h"
 #include "launchers/paths.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"

@@ -2,16 +2,18 @@
 // each Steam installation. Where Steam is installed and how it names its libraries follow Valve's
 // steam.sh and protontricks (protontricks/steam.py: find_steam_installations,
 // get_steam_lib_paths).
+#include "launchers/steam.h"
+
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "launchers/found_prefix.h"
 #include "launchers/keyvalues.h"
 #include "launchers/paths.h"
 #include "launchers/search.h"
-#include "launchers/steam.h"
 #include "shared/ascii.h"
 #include "shared/folder_entries.h"
 #include "shared/mapped_file.h"

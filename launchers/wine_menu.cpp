@@ -13,15 +13,17 @@
 // GLib's key file reader undoes the escapes of freedesktop.org's desktop entries, and its shell
 // parser the quoting of the Exec line, as GIO does when it starts one; GLib also reads
 // user-dirs.dirs.
+#include "launchers/wine_menu.h"
+
 #include <glib.h>
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstring>
 
+#include "launchers/found_prefix.h"
 #include "launchers/paths.h"
 #include "launchers/search.h"
-#include "launchers/wine_menu.h"
 #include "shared/folder_entries.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "gtest/gtest.h"
 
 #include "payload/record.h"
+#include "shared/little_endian.h"
 #include "tests/support/files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"

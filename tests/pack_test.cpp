@@ -11,6 +11,7 @@
 #include "payload/expand.h"
 #include "payload/format.h"
 #include "payload/record.h"
+#include "shared/little_endian.h"
 #include "tests/support/exhaustive_parse.h"
 #include "tests/support/reference_expand.h"
 #include "tools/pack/pack.h"

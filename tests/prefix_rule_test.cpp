@@ -1,6 +1,7 @@
 // Which prefix a run takes, the one rule that the update, its terminal and --check share: a table
 // of what a run may know, and what it takes.
 #include <cstddef>
+#include <memory>
 
 #include "gtest/gtest.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "payload/record.h"
+#include "shared/little_endian.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "payload/expand.h"
 #include "payload/record.h"
+#include "shared/little_endian.h"
 #include "tools/pack/files.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/stats.h"

@@ -4,6 +4,7 @@
 
 #include "payload/expand.h"
 #include "payload/record.h"
+#include "shared/little_endian.h"
 #include "tools/pack/encode.h"
 #include "tools/pack/match_finder.h"
 #include "tools/pack/optimal_parse.h"
