@@ -2,6 +2,7 @@
 image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build under Wine's 64-bit
 loader (the report's header says which, and why)."""
 
+import re
 import shutil
 import subprocess
 
@@ -128,5 +129,63 @@ def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):
         assert boxes_of(shown) == expected(CANCELLED) and not unchanged(wine) and not wine.way_backs(), shown
         shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], [])
         assert boxes_of(shown) == expected(CONFIRM, FINISHED) and not replaced()(wine), shown
+    finally:
+        subprocess.run(["chattr", "-i", str(game)], check=True)
+
+
+# The calls that the program makes on the executable and on its way back while it writes in place.
+IN_PLACE_CALLS = ["read", "pread64", "write", "pwrite64", "lseek", "fstat", "newfstatat", "ftruncate",
+                  "fallocate", "fsync", "fdatasync", "utimensat", "close"]
+
+
+def test_a_kill_at_every_call_of_the_write_in_place(wine):
+    """Killed at any call that it makes on the executable or on its way back while it writes the
+    executable in place, the program leaves the executable as it was, whole and new, or torn with a
+    whole way back; the next run, cancelled at its confirmation, puts that back."""
+    if not shutil.which("strace"):
+        (pytest.fail if require_all() else pytest.skip)("strace is missing")
+    game = immutable_game(wine)
+    exe = (game / "OLVAN.EXE").resolve()
+    # An executable as large as the game's, which the way back copies in many pieces.
+    old = (b"Olvan 1.03\n" * 80000)[:812032]
+    exe.write_bytes(old)
+    try:
+        # The way back's path, from a run that opens it (the server opens files for the program, and
+        # hands it their descriptors), and how often each call touches either file.
+        trace = wine.work / "in-place.trace"
+        wine.run_image(wine.windows / "olvan-update.exe", [], [],
+                       under=["strace", "-f", "-qq", "-y", "-o", str(trace), "-e", "trace=" + ",".join(IN_PLACE_CALLS)])
+        way_back = next(iter(set(re.findall(r"<(/[^>]*olvan-update-way-back-[0-9a-f]+\.tmp)>", trace.read_text()))),
+                        None)
+        assert way_back, "the run kept no way back"
+        paths = ["-P", str(exe), "-P", way_back]
+        calls = {}
+        for line in trace.read_text().splitlines():
+            name = line.split("(", 1)[0].split()[-1] if "(" in line else ""
+            if name in IN_PLACE_CALLS and (f"<{exe}>" in line or f"<{way_back}>" in line):
+                calls[name] = calls.get(name, 0) + 1
+        assert calls.get("pwrite64") and calls.get("pread64"), calls
+        problems, torn = [], 0
+        for name, count in calls.items():
+            for when in range(1, count + 1):
+                exe.write_bytes(old)
+                wine.run_image(wine.windows / "olvan-update.exe", [], [],
+                               under=["strace", "-f", "-qq", "-o", "/dev/null", *paths, "-e", f"trace={name}",
+                                      "-e", f"inject={name}:signal=KILL:when={when}"])
+                held = exe.read_bytes()
+                if held not in (old, wine.expected["OLVAN.PCK"]):
+                    torn += 1
+                    if not wine.way_backs():
+                        problems.append(f"killed at {name} #{when}: the executable is torn, with no way back")
+                shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"])
+                if boxes_of(shown)[-1:] != expected(CANCELLED):
+                    problems.append(f"killed at {name} #{when}: the run after showed {boxes_of(shown)}")
+                if exe.read_bytes() not in (old, wine.expected["OLVAN.PCK"]):
+                    problems.append(f"killed at {name} #{when}: the run after left the executable torn")
+                if wine.way_backs():
+                    problems.append(f"killed at {name} #{when}: the run after left its way back")
+        print(f"{sum(calls.values())} runs killed at a call, {torn} of them leaving the executable torn: {calls}")
+        assert torn, "no kill came while the executable was written"
+        assert not problems, "\n".join(problems)
     finally:
         subprocess.run(["chattr", "-i", str(game)], check=True)
