@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "flow/check.h"
+#include "platform/platform.h"
 #include "platform/posix/wine_prefix.h"
+#include "shared/characters.h"
+#include "shared/path_limits.h"
 #include "shared/translation.h"
 #include "wine/cp932.h"
 
@@ -13,8 +16,12 @@ namespace {
 class PrintStates final : public FileStateReport {
   public:
     void File(const char *path, FileState state) override {
-        char utf8[1024];
-        if (!Cp932ToUtf8(path, std::strlen(path), utf8, sizeof utf8, false)) std::strcpy(utf8, "?");
+        // The path as the run holds it: a name beyond code page 932 is in UTF-8 already.
+        char utf8[4 * PathRoom];
+        if (PlatformPathEncoding() == InUtf8)
+            std::snprintf(utf8, sizeof utf8, "%s", path);
+        else if (!Cp932ToUtf8(path, std::strlen(path), utf8, sizeof utf8, false))
+            std::strcpy(utf8, "?");
         static const char *const Words[] = {"1.04", "differs", "absent"};
         std::printf("%s\t%s\n", utf8, Words[state]);
         // The executable must be at 1.04; a voice file, where the voice data are installed.

@@ -8,6 +8,8 @@
 
 #include "boxes/way.h"
 #include "launchers/found_prefix.h"
+#include "shared/characters.h"
+#include "shared/path_limits.h"
 #include "shared/translation.h"
 #include "wine/cp932.h"
 
@@ -37,8 +39,8 @@ const char *LauncherName(Launcher launcher) {
 struct Table {
     const FoundPrefix *copies[MaxChoiceRows];
     char described[MaxChoiceRows][320];
-    char folders[MaxChoiceRows][800];
-    char lines[MaxChoiceRows][PATH_MAX + 1200];
+    char folders[MaxChoiceRows][PathRoom];
+    char lines[MaxChoiceRows][PATH_MAX + PathRoom + 400];
     ChoiceRow rows[MaxChoiceRows];
     size_t count;
 };
@@ -51,8 +53,12 @@ void DescribeCopy(const FoundPrefix &copy, char *out, size_t room) {
                   copy.name);
 }
 
-const char *GameFolderOf(const FoundPrefix &copy, char (&utf8)[800]) {
-    if (!Cp932ToUtf8(copy.installFolder, std::strlen(copy.installFolder), utf8, sizeof utf8, false))
+const char *GameFolderOf(const FoundPrefix &copy, char (&utf8)[PathRoom]) {
+    // A folder in UTF-8 is shown as it is.
+    if (copy.folderEncoding == InUtf8)
+        std::snprintf(utf8, sizeof utf8, "%s", copy.installFolder);
+    else if (!Cp932ToUtf8(copy.installFolder, std::strlen(copy.installFolder), utf8, sizeof utf8,
+                          false))
         std::strcpy(utf8, "?");
     return utf8;
 }

@@ -6,13 +6,14 @@
 
 #include "boxes/way.h"
 #include "launchers/found_prefix.h"
+#include "shared/path_limits.h"
 
 // "LAUNCHER: NAME", or the launcher alone where it keeps no name; in the player's language where
 // the launcher's name is the program's own word.
 void DescribeCopy(const FoundPrefix &copy, char *out, size_t room);
 
 // The game's folder of a copy, in UTF-8, in utf8.
-const char *GameFolderOf(const FoundPrefix &copy, char (&utf8)[800]);
+const char *GameFolderOf(const FoundPrefix &copy, char (&utf8)[PathRoom]);
 
 // The copies as the rows of a list to choose one from, at most MaxChoiceRows of them: for a table,
 // each one's launcher, its name there, its prefix and its game's folder; in a line, "PREFIX

@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #include "flow/game.h"
+#include "platform/platform.h"
 #include "replace/extract.h"
 
-constexpr int32_t PathBufferSize = 260;
-
-// The install folder as the registry value delivers it: at most 259 bytes and a zero, empty when
-// no folder is known. LocateTarget trims one trailing backslash from it, in place, for the rest
-// of the run.
-extern char DataDir[PathBufferSize];
+// The install folder as the registry value delivers it, empty when no folder is known: in code
+// page 932, as on a Japanese Windows, at most 259 bytes and a zero, where that holds its name;
+// else in UTF-8 (platform/platform.h). LocateTarget trims one trailing backslash from it, in
+// place, for the rest of the run.
+extern char DataDir[PathRoom];
 
 // The one target path composed at a time; ExtractPayload writes the file that it names.
-extern char TargetPath[PathBufferSize];
+extern char TargetPath[PathRoom];
 
 // The voice files to write, by base name: eight characters at most.
 constexpr int32_t VoiceFileCount = 1;
@@ -49,6 +49,10 @@ bool VoiceDataInstalled();
 // null where the path does not fit.
 const char *ComposeVoiceFile(const char *baseName, bool makeFolder);
 
-// Copies folder and then tail into buffer, a path buffer of PathBufferSize bytes. Fails, changing
-// nothing, when the two and a zero do not fit.
+// The most bytes that a path may take with its zero, as the paths of this run are held: those of a
+// Japanese Windows's ANSI calls in code page 932, else the room of a path buffer.
+uint32_t PathLimit();
+
+// Copies folder and then tail into buffer, a path buffer of PathRoom bytes. Fails, changing
+// nothing, when the two and a zero do not fit into PathLimit().
 bool ComposePath(char *buffer, const char *folder, const char *tail);

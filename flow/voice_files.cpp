@@ -25,7 +25,7 @@ static_assert(sizeof VoiceFolderTail - 1 + sizeof FileNameFormat - 1 - 2 + 8 ==
                   sizeof PresenceTail - 1,
               "voice paths are no longer than the presence check's");
 
-char PresencePath[PathBufferSize];
+char PresencePath[PathRoom];
 char NameBuffer[80];
 
 } // namespace
@@ -37,8 +37,7 @@ bool VoiceDataInstalled() {
 
 const char *ComposeVoiceFile(const char *baseName, bool makeFolder) {
     sprintf(NameBuffer, FileNameFormat, baseName);
-    if (std::strlen(DataDir) + sizeof VoiceFolderTail - 1 + std::strlen(NameBuffer) >=
-        size_t(PathBufferSize))
+    if (std::strlen(DataDir) + sizeof VoiceFolderTail - 1 + std::strlen(NameBuffer) >= PathLimit())
         return nullptr;
     ComposePath(TargetPath, DataDir, VoiceFolderTail);
     // Only the last folder is ever made, and its result does not matter: after a passed presence

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <ctime>
 
+#include "shared/characters.h"
+#include "shared/path_limits.h"
+
 // Who keeps a prefix: the launcher whose files or folders led the search to it first.
 enum Launcher : int {
     LauncherWine,        // ~/.wine
@@ -24,9 +27,10 @@ enum Launcher : int {
 };
 
 struct FoundPrefix {
-    char path[PATH_MAX];     // resolved: each prefix is found once, however it is reached
-    char installFolder[260]; // the game's DataDir there, in code page 932
-    bool executableThere;    // whether the game's executable is in that folder
+    char path[PATH_MAX];          // resolved: each prefix is found once, however it is reached
+    char installFolder[PathRoom]; // the game's DataDir there, in code page 932 or in UTF-8,
+    TextEncoding folderEncoding;  // as this says (shared/path_limits.h)
+    bool executableThere;         // whether the game's executable is in that folder
     Launcher launcher;
     char name[256]; // the game's name with that launcher (UTF-8), where it keeps one, else empty
     // Where Steam's Proton keeps it: which Steam (an index of the search's own) and for which

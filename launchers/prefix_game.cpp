@@ -7,29 +7,35 @@
 #include "flow/game.h"
 #include "launchers/paths.h"
 #include "shared/characters.h"
-#include "wine/cp932.h"
+#include "shared/path_limits.h"
 #include "wine/user_reg.h"
 #include "wine/wine_paths.h"
 
-bool ReadGameFolder(const char *prefix, char (&folder)[260]) {
-    // As the update reads it: a value that fills the buffer without a zero names no folder.
+bool ReadGameFolder(const char *prefix, char (&folder)[PathRoom], TextEncoding *encoding) {
+    // As the update reads it: a value that fills the ANSI call's room without a zero names no
+    // folder.
     std::memset(folder, 0, sizeof folder);
-    return ReadUserRegValue(prefix, GameKeyPath, GameValueName, folder, sizeof folder) &&
-           std::memchr(folder, 0, sizeof folder) && folder[0] != 0;
+    return ReadUserRegValue(prefix, GameKeyPath, GameValueName, folder, Cp932PathRoom,
+                            sizeof folder, encoding) &&
+           std::memchr(folder, 0, *encoding == InCp932 ? Cp932PathRoom : sizeof folder) &&
+           folder[0] != 0;
 }
 
 bool PrefixHoldsGame(const char *prefix) {
-    char folder[260];
-    return ReadGameFolder(prefix, folder);
+    char folder[PathRoom];
+    TextEncoding encoding;
+    return ReadGameFolder(prefix, folder, &encoding);
 }
 
-bool ExecutableIn(const char *prefix, const char *installFolder) {
-    char path[260], unixPath[PATH_MAX];
-    const char *backslash = TrailingBackslash(installFolder, Cp932IsLeadByte);
+bool ExecutableIn(const char *prefix, const char *installFolder, TextEncoding encoding) {
+    char path[PathRoom], unixPath[PATH_MAX];
+    const char *backslash = TrailingBackslash(installFolder, encoding);
     const size_t length =
         backslash ? size_t(backslash - installFolder) : std::strlen(installFolder);
-    if (length + sizeof ExecutableTail > sizeof path) return false;
+    const size_t limit = encoding == InCp932 ? Cp932PathRoom : sizeof path;
+    if (length + sizeof ExecutableTail > limit) return false;
     std::memcpy(path, installFolder, length);
     std::memcpy(path + length, ExecutableTail, sizeof ExecutableTail);
-    return WinePathToUnix(prefix, path, unixPath, sizeof unixPath) && PathExists(unixPath);
+    return WinePathToUnix(prefix, path, encoding, unixPath, sizeof unixPath) &&
+           PathExists(unixPath);
 }

@@ -62,8 +62,10 @@ void Search::LookInEach(const char *folder, Launcher launcher) {
 
 void Search::KeepIfItHoldsTheGame(const char *path, const Origin &origin) {
     FoundPrefix &next = candidate_;
-    if (!ReadGameFolder(path, next.installFolder) || !realpath(path, next.path)) return;
-    next.executableThere = ExecutableIn(next.path, next.installFolder);
+    if (!ReadGameFolder(path, next.installFolder, &next.folderEncoding) ||
+        !realpath(path, next.path))
+        return;
+    next.executableThere = ExecutableIn(next.path, next.installFolder, next.folderEncoding);
     next.launcher = origin.launcher;
     // A name too long for the list is cut at a character's start.
     Utf8Prefix(origin.name ? origin.name : "", next.name, sizeof next.name);

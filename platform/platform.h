@@ -1,11 +1,14 @@
 // What the update needs from the system it runs on, in the update's own terms. One implementation
 // per platform is linked in: platform/win32 for the Windows program, platform/posix for a game
 // installed in a Wine prefix (and platform/scripted's box for the tests). Strings are
-// zero-terminated, in the system's ANSI code page (code page 932 on the Japanese systems the texts
-// are written for); paths are Windows paths.
+// zero-terminated. The texts of the boxes are code page 932, the code page they are written in,
+// whatever the system's; paths are Windows paths, held as PlatformPathEncoding says.
 #pragma once
 
 #include <cstdint>
+
+#include "shared/characters.h"
+#include "shared/path_limits.h"
 
 // Message boxes: modal, without an owner window; each waits until the player dismisses it.
 
@@ -16,13 +19,23 @@ void PlatformTell(const char *text, const char *caption);
 // Cancel. True only for OK: Cancel, Esc, the close box, or no box at all is no.
 bool PlatformAsk(const char *text, const char *caption);
 
+// Paths, each held in code page 932 or in UTF-8 (shared/path_limits.h). The encoding of the paths
+// that the program hands the platform from now on: code page 932 until it says otherwise.
+void PlatformSetPathEncoding(TextEncoding encoding);
+TextEncoding PlatformPathEncoding();
+
 // The current user's registry, read and never written.
 
-// Reads the value name of the key at keyPath below the current user's hive into data, which has
-// room bytes. True when the key opens and the value's data, a string in the ANSI code page, fit
-// into room and now stand in data; false when the key or the value is missing, the data do not
-// fit, or nothing can be read. The value's type is not looked at, and data may hold no zero.
-bool PlatformReadUserValue(const char *keyPath, const char *name, char *data, uint32_t room);
+// Reads the value name of the key at keyPath below the current user's hive, as a path, into data,
+// which has PathRoom bytes: a string whose every character is in code page 932 in that code page,
+// as RegQueryValueExA delivers it on a Japanese Windows into a buffer of Cp932PathRoom bytes; any
+// other string in UTF-8, where it has at most PathUnits UTF-16 units with its zero; data of another
+// type as their bytes, in the room of the ANSI call. *encoding says how they are held. True when
+// the key opens and the value's data fit and now stand in data; false when the key or the value is
+// missing, the data do not fit, or nothing can be read. The value's type is not looked at, and data
+// may hold no zero.
+bool PlatformReadUserValue(const char *keyPath, const char *name, char *data,
+                           TextEncoding *encoding);
 
 // The file system.
 
@@ -172,7 +185,3 @@ bool PlatformMakeFolder(const char *path);
 // The payload records that travel in the program: the record whose name matches name without
 // regard to letter case, read where it is stored, with its stored size; null when there is none.
 const uint8_t *PlatformFindPayload(const char *name, uint32_t *storedSize);
-
-// Whether a byte starts a double-byte character in the system's ANSI code page: the test that
-// walks a path a character at a time (shared/characters.h).
-bool PlatformIsLeadByte(uint8_t byte);

@@ -32,10 +32,10 @@ bool LoadPayload(const char *payloadName, PayloadRecord *record, int32_t *expand
 // The new file is written beside the installed one under the installed file's name with its
 // last character turned into a tilde ("olvan.ex~", "12QAAS03.pc~"): a name that no file of the
 // game has, and no longer than the installed file's, so that it fits wherever that one does.
-char NewPath[260];
+char NewPath[PathRoom];
 
 bool ComposeNewPath(const char *targetPath) {
-    const char *last = LastCharacter(targetPath, PlatformIsLeadByte);
+    const char *last = LastCharacter(targetPath, PlatformPathEncoding());
     if (!last || std::strlen(targetPath) >= sizeof NewPath || *last == '\\' || *last == '/')
         return false;
     const size_t at = size_t(last - targetPath);

@@ -3,6 +3,7 @@
 
 #include "gtest/gtest.h"
 
+#include "shared/characters.h"
 #include "tests/support/cp932_text.h"
 #include "wine/user_reg.h"
 
@@ -156,6 +157,55 @@ TEST(UserReg, FailsWithoutWritingWhereTheValueIsMissingOrTooLarge) {
         const Answer answer = Query(c.text);
         EXPECT_EQ(answer.code, c.code) << c.what;
         EXPECT_EQ(answer.data, std::string(260, '\xEE')) << c.what << ": nothing written";
+    }
+}
+
+TEST(UserReg, DeliversAPathInCodePage932WhereItHoldsItWholeElseInUtf8) {
+    const std::string hangul = [] {
+        std::string s;
+        for (int i = 0; i < 259; i++) s += "\\xac8c";
+        return s;
+    }();
+    const std::string hangulUtf8 = [] {
+        std::string s;
+        for (int i = 0; i < 259; i++) s += "\xea\xb2\x8c";
+        return s;
+    }();
+    const struct {
+        const char *what;
+        std::string text;
+        int32_t code;
+        TextEncoding encoding;
+        std::string data; // terminator included
+    } cases[] = {
+        {"Japanese, in code page 932", InKey("\"DataDir\"=\"C:\\\\\\x30b2\\x30fc\\x30e0\\x8868\""),
+         RegistryOk, InCp932, Cp932("C:\\ゲーム表") + '\0'},
+        {"an accented letter, in UTF-8", InKey("\"DataDir\"=\"C:\\\\Olvan \\xe9\""), RegistryOk,
+         InUtf8, std::string("C:\\Olvan \xc3\xa9\0", 12)},
+        {"Japanese and hangul, in UTF-8", InKey("\"DataDir\"=\"\\x8868\\xac8c\""), RegistryOk,
+         InUtf8, std::string("\xe8\xa1\xa8\xea\xb2\x8c\0", 7)},
+        {"the yen sign, which code page 932 has only as a backslash's best fit",
+         InKey("\"DataDir\"=\"C:\\xa5\""), RegistryOk, InUtf8, std::string("C:\xc2\xa5\0", 5)},
+        {"a pair of surrogates, one character", InKey("\"DataDir\"=\"\\xd842\\xdf9f\""), RegistryOk,
+         InUtf8, std::string("\xf0\xa0\xae\x9f\0", 5)},
+        {"259 units and a zero fit a path", InKey("\"DataDir\"=\"" + hangul + "\""), RegistryOk,
+         InUtf8, hangulUtf8 + '\0'},
+        {"260 units and a zero do not", InKey("\"DataDir\"=\"" + hangul + "\\xac8c\""),
+         RegistryMoreData, InCp932, ""},
+        {"binary data as their bytes", InKey("\"DataDir\"=hex:e9,00"), RegistryOk, InCp932,
+         std::string("\xe9\0", 2)},
+    };
+    for (const auto &c : cases) {
+        std::string data(1024, '\xEE');
+        uint32_t type = 0, size = 1024;
+        TextEncoding encoding = InCp932;
+        const int32_t code =
+            QueryRegistryValue(c.text.data(), c.text.size(), Key, "DataDir", &type,
+                               reinterpret_cast<uint8_t *>(data.data()), &size, &encoding);
+        EXPECT_EQ(code, c.code) << c.what;
+        if (code != RegistryOk) continue;
+        EXPECT_EQ(encoding, c.encoding) << c.what;
+        EXPECT_EQ(data.substr(0, size), c.data) << c.what;
     }
 }
 

@@ -43,7 +43,7 @@ class WinePaths : public ::testing::Test {
     // The Unix path for a Windows path, relative to the prefix, or "(none)".
     std::string Map(const std::string &windowsPath) {
         char out[PATH_MAX];
-        if (!WinePathToUnix(prefix.Root().c_str(), windowsPath.c_str(), out, sizeof out))
+        if (!WinePathToUnix(prefix.Root().c_str(), windowsPath.c_str(), InCp932, out, sizeof out))
             return "(none)";
         const std::string root = prefix.Root().string() + "/";
         const std::string mapped = out;

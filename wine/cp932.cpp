@@ -28,20 +28,18 @@ bool PutUtf8(uint32_t point, char *out, size_t room, size_t *at) {
 
 } // namespace
 
-bool Cp932IsLeadByte(uint8_t byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 int Cp932FromUtf16(uint16_t unit, uint8_t out[2]) {
     const Cp932Mapping *end = std::end(Cp932FromUnicode);
     const Cp932Mapping *found = std::lower_bound(
         std::begin(Cp932FromUnicode), end, unit,
         [](const Cp932Mapping &mapping, uint16_t u) { return mapping.unicode < u; });
-    if (found == end || found->unicode != unit) {
-        out[0] = '?';
-        return 1;
-    }
+    if (found == end || found->unicode != unit) return 0;
+    // Only a character whose bytes read back as it: the C library maps some by a best fit (¥ to
+    // the byte of the backslash), which would name another file.
     const uint16_t code = found->code;
+    const uint16_t back = code < 0x100 ? Cp932SingleByte[code]
+                                       : DoubleByteToUnicode(uint8_t(code >> 8), uint8_t(code));
+    if (back != unit) return 0;
     if (code < 0x100) {
         out[0] = uint8_t(code);
         return 1;

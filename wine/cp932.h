@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/characters.h"
+
 constexpr int Cp932LeadCount = 60;   // 0x81-0x9F and 0xE0-0xFC
 constexpr int Cp932TrailCount = 189; // 0x40-0xFC
 
@@ -14,10 +16,8 @@ struct Cp932Mapping {
     uint16_t code; // a single byte, or lead << 8 | trail
 };
 
-bool Cp932IsLeadByte(uint8_t byte);
-
-// The code page 932 form of one UTF-16 unit in out, 1 or 2 bytes (their count is returned). A unit
-// that the code page cannot hold becomes '?', as the Windows conversion makes it.
+// The code page 932 form of one UTF-16 unit in out, 1 or 2 bytes (their count is returned); 0, with
+// nothing written, for a unit that the code page has no character for (no best fit is made).
 int Cp932FromUtf16(uint16_t unit, uint8_t out[2]);
 
 // Converts length bytes of code page 932 text to zero-terminated UTF-8 in out. Fails when out has

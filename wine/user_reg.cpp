@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "shared/ascii.h"
+#include "shared/characters.h"
 #include "shared/mapped_file.h"
+#include "shared/path_limits.h"
 #include "wine/cp932.h"
+#include "wine/utf8.h"
 
 namespace {
 
@@ -138,11 +141,14 @@ class NameMatch {
     bool extra_ = false;
 };
 
-// Where a value's data go: the bytes as RegQueryValueExA hands them out, counted, and written
-// only when there is a buffer with room for them.
+// Where a value's data go: the bytes as the registry call hands them out, counted, and written
+// only when there is a buffer with room for them. A string is handed out in code page 932, as
+// RegQueryValueExA does on a Japanese Windows ('?' for a character that the code page lacks), or,
+// where inUtf8, in UTF-8, as RegQueryValueExW does once its units are written in UTF-8.
 class Delivery {
   public:
-    Delivery(uint8_t *data, uint32_t room) : data_(data), room_(room) {}
+    Delivery(uint8_t *data, uint32_t room, bool inUtf8 = false)
+        : data_(data), room_(room), inUtf8_(inUtf8) {}
 
     void SetType(uint32_t type) { string_ = type == 1 || type == 2 || type == 7; }
 
@@ -158,24 +164,54 @@ class Delivery {
     }
 
     void Unit(uint16_t unit) {
-        uint8_t ansi[2];
-        const int n = Cp932FromUtf16(unit, ansi);
-        for (int i = 0; i < n; i++) Put(ansi[i]);
+        units_++;
+        if (!inUtf8_) {
+            uint8_t ansi[2];
+            const int n = Cp932FromUtf16(unit, ansi);
+            if (n == 0) whole_ = false;
+            for (int i = 0; i < n; i++) Put(ansi[i]);
+            if (n == 0) Put('?');
+            return;
+        }
+        // A pair of surrogates is one character; one alone is none, and stands as U+FFFD.
+        if (highSurrogate_ && unit >= 0xDC00 && unit <= 0xDFFF) {
+            PutPoint(0x10000 + ((uint32_t(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00));
+            highSurrogate_ = 0;
+            return;
+        }
+        if (highSurrogate_) PutPoint(0xFFFD);
+        highSurrogate_ = 0;
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            highSurrogate_ = unit;
+        else
+            PutPoint(unit >= 0xDC00 && unit <= 0xDFFF ? 0xFFFD : unit);
     }
 
     uint64_t Size() const { return size_; }
+    uint64_t Units() const { return units_; }
+    // Whether every character of the string is in code page 932.
+    bool Whole() const { return whole_; }
 
   private:
     void Put(uint8_t byte) {
         if (data_ && size_ < room_) data_[size_] = byte;
         size_++;
     }
+    void PutPoint(uint32_t point) {
+        char bytes[4];
+        const int n = EncodeUtf8(point, bytes);
+        for (int i = 0; i < n; i++) Put(uint8_t(bytes[i]));
+    }
 
     uint8_t *data_;
     uint32_t room_;
+    bool inUtf8_;
     uint64_t size_ = 0;
+    uint64_t units_ = 0;
     bool string_ = false;
+    bool whole_ = true;
     int pendingLow_ = -1;
+    uint16_t highSurrogate_ = 0;
 };
 
 // Where the data of a value that is only passed over go: nowhere, at no cost.
@@ -296,17 +332,17 @@ template <typename Emit> const char *ParseValueName(const char *p, const char *e
 } // namespace
 
 int32_t QueryRegistryValue(const char *text, size_t size, const char *keyPath,
-                           const char *valueName, uint32_t *type, uint8_t *data,
-                           uint32_t *dataSize) {
+                           const char *valueName, uint32_t *type, uint8_t *data, uint32_t *dataSize,
+                           TextEncoding *encoding) {
     // The last well-formed definition, where it starts and how its lines go on.
     struct Definition {
         const char *data;
         const char *end;
         LineReader lines;
-        uint64_t size;
+        Delivery measured;
         uint32_t type;
     };
-    Definition last{nullptr, nullptr, LineReader(text, 0), 0, 0};
+    Definition last{nullptr, nullptr, LineReader(text, 0), Delivery(nullptr, 0), 0};
     bool inKey = false;
     WalkRegistry(
         text, size,
@@ -336,27 +372,42 @@ int32_t QueryRegistryValue(const char *text, size_t size, const char *keyPath,
             Delivery measure(nullptr, 0);
             uint32_t valueType = 0;
             if (ParseValueData(dataStart, end, lines, measure, &valueType) && match.Same())
-                last = {dataStart, end, atData, measure.Size(), valueType};
+                last = {dataStart, end, atData, measure, valueType};
         });
     if (!last.data) return RegistryNotFound;
-    if (last.size > *dataSize) return RegistryMoreData;
-    Delivery deliver(data, *dataSize);
+    const bool string = last.type == 1 || last.type == 2 || last.type == 7;
+    // A string that code page 932 cannot hold whole, as the wide call delivers it, where the
+    // caller takes one: at most PathUnits units, in UTF-8 within the room.
+    const bool inUtf8 = encoding && string && !last.measured.Whole();
+    uint64_t needed = last.measured.Size();
+    if (inUtf8) {
+        if (last.measured.Units() > PathUnits) return RegistryMoreData;
+        Delivery measure(nullptr, 0, true);
+        LineReader lines = last.lines;
+        uint32_t ignored = 0;
+        ParseValueData(last.data, last.end, lines, measure, &ignored);
+        needed = measure.Size();
+    }
+    if (needed > *dataSize) return RegistryMoreData;
+    Delivery deliver(data, *dataSize, inUtf8);
     ParseValueData(last.data, last.end, last.lines, deliver, type);
     // As Windows does, a string without a zero gets one where there is room.
-    const bool string = *type == 1 || *type == 2 || *type == 7;
-    if (string && last.size > 0 && last.size < *dataSize && data[last.size - 1] != 0)
-        data[last.size] = 0;
-    *dataSize = uint32_t(last.size);
+    if (string && needed > 0 && needed < *dataSize && data[needed - 1] != 0) data[needed] = 0;
+    *dataSize = uint32_t(needed);
+    if (encoding) *encoding = inUtf8 ? InUtf8 : InCp932;
     return RegistryOk;
 }
 
 bool ReadUserRegValue(const char *prefix, const char *keyPath, const char *name, char *data,
-                      uint32_t room) {
+                      uint32_t ansiRoom, uint32_t room, TextEncoding *encoding) {
     char file[PATH_MAX];
     if (std::snprintf(file, sizeof file, "%s/user.reg", prefix) >= int(sizeof file)) return false;
     const MappedFile hive(file);
     if (!hive.Text()) return false;
     uint32_t type = 0, size = room;
-    return QueryRegistryValue(hive.Text(), hive.Size(), keyPath, name, &type,
-                              reinterpret_cast<uint8_t *>(data), &size) == RegistryOk;
+    if (QueryRegistryValue(hive.Text(), hive.Size(), keyPath, name, &type,
+                           reinterpret_cast<uint8_t *>(data), &size, encoding) != RegistryOk)
+        return false;
+    // What is held in code page 932 has the room of the ANSI call.
+    return *encoding == InUtf8 || size <= ansiRoom;
 }

@@ -17,6 +17,7 @@
 #include "shared/folder_entries.h"
 #include "wine/cp932.h"
 #include "wine/name_case.h"
+#include "wine/utf8.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ bool CurrentFolder(const char *prefix, FullPath *path) {
 // the current drive, or from the current folder (that of its drive, for a drive-relative path such
 // as C:Olvan); with "." and ".." resolved as text, one period dropped from the end of a name that a
 // separator follows, and the periods and spaces at the end of the path dropped.
-bool MakeFullPath(const char *prefix, const char *windowsPath, FullPath *path) {
+bool MakeFullPath(const char *prefix, const char *windowsPath, TextEncoding encoding,
+                  FullPath *path) {
     const char *p = windowsPath;
     if (IsSeparator(p[0]) && IsSeparator(p[1])) return false; // network and device paths
     const char letter = char(p[0] | 0x20);
@@ -121,7 +123,7 @@ bool MakeFullPath(const char *prefix, const char *windowsPath, FullPath *path) {
         if (!*p) return true;
         // One name, up to a separator; a trail byte of 0x5C is not a separator.
         const char *start = p;
-        while (*p && !IsSeparator(*p)) p = NextCharacter(p, Cp932IsLeadByte);
+        while (*p && !IsSeparator(*p)) p = NextCharacter(p, encoding);
         size_t length = size_t(p - start);
         if (length == 1 && start[0] == '.') continue;
         if (length == 2 && start[0] == '.' && start[1] == '.') {
@@ -139,9 +141,14 @@ bool MakeFullPath(const char *prefix, const char *windowsPath, FullPath *path) {
         // "..." loses a period and is left as "..", which names no file.
         if (start[0] == '.' && (length == 1 || (length == 2 && start[1] == '.'))) return false;
         char name[NAME_MAX + 1];
-        if (!Cp932ToUtf8(start, length, name, sizeof name, true) ||
-            !path->Push(name, std::strlen(name)))
+        if (encoding == InCp932 ? !Cp932ToUtf8(start, length, name, sizeof name, true)
+                                : !IsUtf8(start, length) || length >= sizeof name)
             return false;
+        if (encoding == InUtf8) {
+            std::memcpy(name, start, length);
+            name[length] = 0;
+        }
+        if (!path->Push(name, std::strlen(name))) return false;
     }
 }
 
@@ -207,9 +214,10 @@ bool FindEntryIgnoringCase(const char *folder, const char *name, char *found, si
 
 } // namespace
 
-bool WinePathToUnix(const char *prefix, const char *windowsPath, char *unixPath, size_t room) {
+bool WinePathToUnix(const char *prefix, const char *windowsPath, TextEncoding encoding,
+                    char *unixPath, size_t room) {
     FullPath full;
-    if (!MakeFullPath(prefix, windowsPath, &full)) return false;
+    if (!MakeFullPath(prefix, windowsPath, encoding, &full)) return false;
     UnixPath path(unixPath, room);
     char root[PATH_MAX];
     if (full.Drive()) {

@@ -9,6 +9,6 @@ void SetWinePrefix(const char *folder);
 // The prefix's folder, or null where none was chosen (or the chosen path was too long).
 const char *WinePrefix();
 
-// The Unix path that Wine would use for windowsPath in the chosen prefix; false where none is
-// chosen or the path cannot be mapped, which counts as missing.
+// The Unix path that Wine would use for windowsPath, held as PlatformPathEncoding says, in the
+// chosen prefix; false where none is chosen or the path cannot be mapped, which counts as missing.
 bool UnixPathOf(const char *windowsPath, char (&unixPath)[PATH_MAX]);

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <initializer_list>
 
 #include "platform/platform.h"
 #include "platform/win32/file_information.h"
-#include "shared/characters.h"
+#include "platform/win32/wide_path.h"
+#include "shared/path_limits.h"
 
 static_assert((_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY) == 0x8301 &&
                   (_S_IREAD | _S_IWRITE) == 0x180,
@@ -19,66 +21,81 @@ static_assert((_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY) == 0x8301 &&
 
 namespace {
 
-// The path of the file at path as its folder holds it. StoredPath names it with the name that
-// FindFirstFileA reports, letter case included. In a folder that may be entered but not listed,
-// where neither FindFirstFileA nor a name in another letter case finds a file, it is the path as
-// written, in capitals or in small letters, whichever is there. Null where nothing is there.
-char StoredPath[MAX_PATH];
+// The path of the file at path (in UTF-16) as its folder holds it. StoredPath names it with the
+// name that FindFirstFileW reports, letter case included. In a folder that may be entered but not
+// listed, where neither FindFirstFileW nor a name in another letter case finds a file, it is the
+// path as written, in capitals or in small letters, whichever is there. Null where nothing is
+// there.
+wchar_t StoredPath[PathRoom];
 
-const char *FindStored(const char *path, WIN32_FIND_DATAA *found = nullptr) {
-    WIN32_FIND_DATAA data;
-    const HANDLE search = FindFirstFileA(path, &data);
+const wchar_t *FindStored(const wchar_t *path, WIN32_FIND_DATAW *found = nullptr) {
+    WIN32_FIND_DATAW data;
+    const HANDLE search = FindFirstFileW(path, &data);
     if (search != INVALID_HANDLE_VALUE) {
         FindClose(search);
         if (found) *found = data;
-        const char *name = path;
-        for (const char *p = path; *p; p = NextCharacter(p, PlatformIsLeadByte))
-            if (*p == '\\' || *p == '/') name = p + 1;
+        const wchar_t *name = path;
+        for (const wchar_t *p = path; *p; p++)
+            if (*p == L'\\' || *p == L'/') name = p + 1;
         const size_t folder = size_t(name - path);
-        if (folder + std::strlen(data.cFileName) >= sizeof StoredPath) return path;
-        std::memcpy(StoredPath, path, folder);
-        std::strcpy(StoredPath + folder, data.cFileName);
+        if (folder + wcslen(data.cFileName) >= PathRoom) return path;
+        std::wmemcpy(StoredPath, path, folder);
+        wcscpy(StoredPath + folder, data.cFileName);
         return StoredPath;
     }
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return path;
-    if (GetLastError() != ERROR_ACCESS_DENIED || std::strlen(path) >= sizeof StoredPath)
-        return nullptr;
-    for (auto change : {CharUpperBuffA, CharLowerBuffA}) {
-        std::strcpy(StoredPath, path);
-        change(StoredPath, DWORD(std::strlen(StoredPath)));
-        if (GetFileAttributesA(StoredPath) != INVALID_FILE_ATTRIBUTES) return StoredPath;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return path;
+    if (GetLastError() != ERROR_ACCESS_DENIED || wcslen(path) >= PathRoom) return nullptr;
+    for (auto change : {CharUpperBuffW, CharLowerBuffW}) {
+        wcscpy(StoredPath, path);
+        change(StoredPath, DWORD(wcslen(StoredPath)));
+        if (GetFileAttributesW(StoredPath) != INVALID_FILE_ATTRIBUTES) return StoredPath;
     }
     return nullptr;
 }
 
-HANDLE CreateNew(const char *path) {
-    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+// The path of the file at path, a path of the program, as its folder holds it (FindStored), in
+// UTF-16; null where nothing is there, or the path is no text of its encoding.
+const wchar_t *FindStored(const char *path, WIN32_FIND_DATAW *found = nullptr) {
+    static wchar_t wide[PathRoom];
+    return WidenPath(path, wide) ? FindStored(wide, found) : nullptr;
+}
+
+HANDLE CreateNew(const wchar_t *path) {
+    return CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // A name of the program's own beside path, for clearing what stands at path: path with the
 // character before its last turned into a tilde too ("olvan.e~~"), no longer than path.
-char ScratchPath[MAX_PATH];
+wchar_t ScratchPath[PathRoom];
 
-bool ComposeScratch(const char *path) {
-    const size_t length = std::strlen(path);
-    if (length < 2 || length >= sizeof ScratchPath) return false;
-    std::memcpy(ScratchPath, path, length - 1);
-    ScratchPath[length - 1] = 0;
-    const char *last = LastCharacter(ScratchPath, PlatformIsLeadByte);
-    if (!last || *last == '\\' || *last == '/' || *last == ':') return false;
-    std::strcpy(ScratchPath + (last - ScratchPath), "~~");
+bool ComposeScratch(const wchar_t *path) {
+    size_t length = wcslen(path);
+    if (length < 2 || length >= PathRoom) return false;
+    wcscpy(ScratchPath, path);
+    // The last character, and the one before it, of one unit or of a pair of surrogates.
+    auto start = [&](size_t end) {
+        return end >= 2 && ScratchPath[end - 1] >= 0xDC00 && ScratchPath[end - 1] <= 0xDFFF
+                   ? end - 2
+                   : end - 1;
+    };
+    const size_t last = start(length);
+    if (last == 0) return false;
+    const size_t before = start(last);
+    const wchar_t c = ScratchPath[before];
+    if (c == L'\\' || c == L'/' || c == L':') return false;
+    wcscpy(ScratchPath + before, L"~~");
     return true;
 }
 
-// Removes whatever stands at path by that name, following no link. Under Wine, DeleteFileA and
-// RemoveDirectoryA follow a link and remove what it names, and a link to a file shows the
+// Removes whatever stands at path by that name, following no link. Under Wine, DeleteFileW and
+// RemoveDirectoryW follow a link and remove what it names, and a link to a file shows the
 // attributes of that file; a move replaces a link itself.
-bool ClearName(const char *path) {
-    const DWORD attributes = GetFileAttributesA(path);
+bool ClearName(const wchar_t *path) {
+    const DWORD attributes = GetFileAttributesW(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         // A folder is removed where it is empty; one shown as a reparse point is a link.
-        return !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && RemoveDirectoryA(path);
+        return !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && RemoveDirectoryW(path);
     }
     // A file, or a link (to a file, or to nothing): an empty file of the program's own is moved
     // over it, which replaces the name itself, and is then removed.
@@ -86,13 +103,13 @@ bool ClearName(const char *path) {
     const HANDLE scratch = CreateNew(ScratchPath);
     if (scratch == INVALID_HANDLE_VALUE) return false;
     CloseHandle(scratch);
-    if (!MoveFileExA(ScratchPath, path, MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(ScratchPath);
+    if (!MoveFileExW(ScratchPath, path, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(ScratchPath);
         return false;
     }
-    // DeleteFileA may report a file removed that Wine could not remove.
-    DeleteFileA(path);
-    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+    // DeleteFileW may report a file removed that Wine could not remove.
+    DeleteFileW(path);
+    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
 }
 
 // 100-nanosecond steps between 1601-01-01 and 1970-01-01, both 00:00:00 UTC.
@@ -148,16 +165,16 @@ bool PlatformPathExists(const char *path) {
 }
 
 bool PlatformMayReplace(const char *path) {
-    const char *stored = FindStored(path);
+    const wchar_t *stored = FindStored(path);
     // Nothing there yet: whether the file can be made is for the new file to tell.
     if (!stored) return true;
     // What CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL refuses, which a move would not.
     constexpr DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (GetFileAttributesA(stored) & refused) return false;
+    if (GetFileAttributesW(stored) & refused) return false;
     // Opened for writing without truncating it: refused where a program holds the file without
     // sharing it for writing, as Windows holds the image of the running game.
-    const int file = _open(stored, _O_WRONLY | _O_BINARY);
+    const int file = _wopen(stored, _O_WRONLY | _O_BINARY);
     if (file == -1) return false;
     _close(file);
     return true;
@@ -177,8 +194,10 @@ void PlatformUnlockGameFiles() {
     GameFilesLock = nullptr;
 }
 
-int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
+int32_t PlatformCreateNewFile(const char *narrow, FileFailure *failure) {
     *failure = FailedBroken;
+    wchar_t path[PathRoom];
+    if (!WidenPath(narrow, path)) return -1;
     // CREATE_NEW neither opens nor follows what stands at the name: where something does, it is
     // cleared and the file made again.
     HANDLE file = CreateNew(path);
@@ -202,16 +221,18 @@ int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
     const int descriptor = _open_osfhandle(intptr_t(file), _O_WRONLY | _O_BINARY);
     if (descriptor == -1) {
         CloseHandle(file);
-        DeleteFileA(path);
+        DeleteFileW(path);
     }
     return descriptor;
 }
 
-int32_t PlatformOpenInPlace(const char *path) {
-    // CreateFileA with GENERIC_READ and GENERIC_WRITE, read and write sharing, OPEN_ALWAYS and
+int32_t PlatformOpenInPlace(const char *narrow) {
+    // CreateFileW with GENERIC_READ and GENERIC_WRITE, read and write sharing, OPEN_ALWAYS and
     // FILE_ATTRIBUTE_NORMAL, on the name that the folder holds: nothing is truncated yet.
-    const char *stored = FindStored(path);
-    return _open(stored ? stored : path, _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    wchar_t path[PathRoom];
+    if (!WidenPath(narrow, path)) return -1;
+    const wchar_t *stored = FindStored(path);
+    return _wopen(stored ? stored : path, _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
@@ -259,9 +280,9 @@ bool PlatformFlushFile(int32_t file) {
 }
 
 int32_t PlatformOpenToRead(const char *path, bool *missing) {
-    const char *stored = FindStored(path);
+    const wchar_t *stored = FindStored(path);
     *missing = !stored;
-    return stored ? _open(stored, _O_RDONLY | _O_BINARY) : -1;
+    return stored ? _wopen(stored, _O_RDONLY | _O_BINARY) : -1;
 }
 
 bool PlatformGetTimes(int32_t file, PreciseTimes *times) {
@@ -278,13 +299,19 @@ bool PlatformSetTimes(int32_t file, const PreciseTimes *times) {
 }
 
 bool PlatformAbsolutePath(const char *path, char *out, uint32_t room) {
-    const char *stored = FindStored(path);
-    const DWORD length = GetFullPathNameA(stored ? stored : path, room, out, nullptr);
-    return length > 0 && length < room;
+    // In UTF-8, whatever the run's paths are held in.
+    wchar_t full[PathRoom];
+    const wchar_t *stored = FindStored(path);
+    if (!stored) return false;
+    const DWORD length = GetFullPathNameW(stored, PathRoom, full, nullptr);
+    return length > 0 && length < PathRoom && PathToUtf8(full, out, int(room));
 }
 
 int32_t PlatformOpenAbsolute(const char *absolutePath, bool *missing) {
-    const HANDLE file = CreateFileA(absolutePath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    *missing = false;
+    wchar_t path[PathRoom];
+    if (!Utf8ToPath(absolutePath, path)) return -1;
+    const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     *missing = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
     if (file == INVALID_HANDLE_VALUE) return -1;
@@ -297,7 +324,7 @@ bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) 
     // The stamp goes to SetFileTime as it is, with no trip through local time, which would shift
     // it by an hour where the stamp and the run lie on two sides of a daylight-saving change; and
     // after the last write, which would move the last-write time again under Wine.
-    WIN32_FIND_DATAA installed;
+    WIN32_FIND_DATAW installed;
     const bool hasCreation = like && FindStored(like, &installed);
     const bool stamped = times->accessTime >= 0 && times->modificationTime >= 0;
     const FILETIME access = FileTimeOf({times->accessTime, 0});
@@ -313,11 +340,14 @@ void PlatformCloseFile(int32_t file) {
     _close(file);
 }
 
-bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure) {
+bool PlatformReplaceFile(const char *narrowFrom, const char *narrowTo, FileFailure *failure) {
+    *failure = FailedBroken;
+    wchar_t from[PathRoom], to[PathRoom];
+    if (!WidenPath(narrowFrom, from) || !WidenPath(narrowTo, to)) return false;
     // Onto the name that the folder holds, letter case included: the move takes the name it is
     // given.
-    const char *stored = FindStored(to);
-    if (MoveFileExA(from, stored ? stored : to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const wchar_t *stored = FindStored(to);
+    if (MoveFileExW(from, stored ? stored : to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     // A scanner that holds the new file a moment after it was written denies the move, or
     // violates its sharing, for that moment.
@@ -326,10 +356,12 @@ bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure)
     return false;
 }
 
-bool PlatformRemoveFile(const char *path) {
-    // DeleteFileA may report a file removed that Wine could not remove.
-    DeleteFileA(path);
-    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+bool PlatformRemoveFile(const char *narrow) {
+    wchar_t path[PathRoom];
+    if (!WidenPath(narrow, path)) return false;
+    // DeleteFileW may report a file removed that Wine could not remove.
+    DeleteFileW(path);
+    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
 }
 
 void PlatformWait(uint32_t milliseconds) {
@@ -367,6 +399,7 @@ bool PlatformSetLength(int32_t file, uint64_t size) {
     return set;
 }
 
-bool PlatformMakeFolder(const char *path) {
-    return _mkdir(path) == 0;
+bool PlatformMakeFolder(const char *narrow) {
+    wchar_t path[PathRoom];
+    return WidenPath(narrow, path) && _wmkdir(path) == 0;
 }

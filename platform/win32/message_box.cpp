@@ -2,11 +2,26 @@
 
 #include "platform/platform.h"
 
+namespace {
+
+// The texts are code page 932, converted from it whatever the system's code page is, and shown by
+// the wide calls: legible on a Windows of any language, or with its UTF-8 setting.
+wchar_t Text[2048];
+wchar_t Caption[512];
+
+bool Widen(const char *text, const char *caption) {
+    return MultiByteToWideChar(932, 0, text, -1, Text, sizeof Text / sizeof *Text) > 0 &&
+           MultiByteToWideChar(932, 0, caption, -1, Caption, sizeof Caption / sizeof *Caption) > 0;
+}
+
+} // namespace
+
 void PlatformTell(const char *text, const char *caption) {
-    MessageBoxA(nullptr, text, caption, MB_OK);
+    if (Widen(text, caption)) MessageBoxW(nullptr, Text, Caption, MB_OK);
 }
 
 // Cancel, Esc and the close box answer IDCANCEL; a box that cannot be shown answers 0.
 bool PlatformAsk(const char *text, const char *caption) {
-    return MessageBoxA(nullptr, text, caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    return Widen(text, caption) &&
+           MessageBoxW(nullptr, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }

@@ -10,31 +10,46 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/platform.h"
 #include "platform/win32/file_information.h"
+#include "shared/path_limits.h"
 
 namespace {
 
-char Folder[MAX_PATH];
-constexpr char NameStart[] = "olvan-update-";
-constexpr char NameEnd[] = ".tmp";
+constexpr wchar_t NameStart[] = L"olvan-update-";
+constexpr wchar_t NameEnd[] = L".tmp";
+constexpr size_t StartLength = sizeof NameStart / sizeof *NameStart - 1;
+constexpr size_t EndLength = sizeof NameEnd / sizeof *NameEnd - 1;
 
-bool StatePath(const char *name, char (&path)[MAX_PATH + 40]) {
-    const DWORD length = GetTempPathA(sizeof Folder, Folder);
-    return length > 0 && length < sizeof Folder &&
-           std::snprintf(path, sizeof path, "%s%s%s%s", Folder, NameStart, name, NameEnd) <
-               int(sizeof path);
+// The temporary folder's file of the state file name (ASCII), with extra room for more after it.
+bool StatePath(const char *name, wchar_t (&path)[PathRoom], const wchar_t *more = L"") {
+    const DWORD length = GetTempPathW(PathRoom, path);
+    if (length == 0 || length >= PathRoom) return false;
+    size_t at = length;
+    if (at + StartLength >= PathRoom) return false;
+    wcscpy(path + at, NameStart);
+    at += StartLength;
+    for (const char *p = name; *p; p++) {
+        if (at + 1 >= PathRoom) return false;
+        path[at++] = wchar_t(uint8_t(*p));
+    }
+    path[at] = 0;
+    if (at + wcslen(more) + EndLength >= PathRoom) return false;
+    wcscat(path, more);
+    wcscat(path, NameEnd);
+    return true;
 }
 
 } // namespace
 
 int32_t PlatformOpenStateFile(const char *name, bool create, FileFailure *failure) {
     *failure = FailedRefused;
-    char path[MAX_PATH + 40];
+    wchar_t path[PathRoom];
     if (!StatePath(name, path)) return -1;
     const HANDLE file =
-        CreateFileA(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                     create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -54,32 +69,34 @@ bool PlatformRemoveStateFile(int32_t file, const char *name) {
     const bool marked =
         SetFileInformation(HandleOf(file), FileDispositionInfo, &disposition, sizeof disposition);
     _close(file);
-    char path[MAX_PATH + 40];
+    wchar_t path[PathRoom];
     if (!StatePath(name, path)) return false;
-    // DeleteFileA may report a file removed that Wine could not remove.
-    if (!marked) DeleteFileA(path);
-    return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+    // DeleteFileW may report a file removed that Wine could not remove.
+    if (!marked) DeleteFileW(path);
+    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
 }
 
 void PlatformForEachStateFile(const char *start, void (*visit)(const char *name, void *context),
                               void *context) {
     // olvan-update-START*.tmp
-    char pattern[MAX_PATH + 40];
-    if (!StatePath(start, pattern) || std::strlen(pattern) + 2 > sizeof pattern) return;
-    std::strcpy(pattern + std::strlen(pattern) - (sizeof NameEnd - 1), "*");
-    std::strcat(pattern, NameEnd);
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA(pattern, &found);
+    wchar_t pattern[PathRoom];
+    if (!StatePath(start, pattern, L"*")) return;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        // The name between the program's own start and end.
+        // The name between the program's own start and end, which the program made of ASCII.
+        const size_t length = wcslen(found.cFileName);
+        if (length < StartLength + EndLength) continue;
         char name[MAX_PATH];
-        const size_t length = std::strlen(found.cFileName);
-        if (length < sizeof NameStart + sizeof NameEnd - 2) continue;
-        const size_t inner = length - (sizeof NameStart - 1) - (sizeof NameEnd - 1);
-        std::memcpy(name, found.cFileName + sizeof NameStart - 1, inner);
-        name[inner] = 0;
-        visit(name, context);
-    } while (FindNextFileA(search, &found));
+        size_t at = 0;
+        bool ascii = true;
+        for (size_t i = StartLength; i < length - EndLength && at + 1 < sizeof name; i++) {
+            ascii = ascii && found.cFileName[i] < 0x80;
+            name[at++] = char(found.cFileName[i]);
+        }
+        name[at] = 0;
+        if (ascii) visit(name, context);
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }

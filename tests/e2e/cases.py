@@ -329,6 +329,15 @@ CASES = [
     Case("an install folder that ends in two backslashes loses one",
          lambda t: t.install(data_dir="C:\\Games\\Olvan\\\\"), [CONFIRM, FINISHED], replaced()),
     Case("no executable", lambda t: t.set_value(sz(r"C:\Nowhere")), [NOT_FOUND]),
+    # Names that code page 932 cannot hold: found and patched all the same, as a Windows of any
+    # language holds them. The yen sign would read as a backslash, naming another folder.
+    Case("an accented Latin folder", lambda t: t.install(folder="Jeux/Olvan é", data_dir="C:\\Jeux\\Olvan é"),
+         [CONFIRM, FINISHED], replaced("Jeux/Olvan é")),
+    Case("a hangul folder", lambda t: t.install(folder="게임/Olvan", data_dir="C:\\게임\\Olvan"), [CONFIRM, FINISHED],
+         replaced("게임/Olvan")),
+    Case("a folder with the yen sign, which is no backslash",
+         lambda t: t.install(folder="Games¥Olvan", data_dir="C:\\Games¥Olvan"), [CONFIRM, FINISHED],
+         replaced("Games¥Olvan")),
 
     # Names as Windows resolves them, the native program held to what Wine does.
     Case("a folder named before .. need not be there",

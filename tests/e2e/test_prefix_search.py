@@ -542,3 +542,15 @@ def test_a_wineprefix_without_the_game_offers_the_copies_found(build, home):
     assert f"Olvan is not installed in {other}, the prefix that WINEPREFIX names." in out, out
     assert f"1. {copy}  (Wine, C:\\Games\\Olvan)\n[1] [Cancel]\n-> 1\n" in out, out
     assert patched(copy)
+
+
+def test_a_folder_beyond_code_page_932_is_listed_checked_and_patched_as_it_is(build, home):
+    """An install folder whose name code page 932 cannot hold (hangul, an accented letter): --list
+    and --check show it as it is, and the update patches it."""
+    copy = make_plain_prefix(home / ".wine", "C:\\게임\\Olvan é", below="게임/Olvan é")
+    listed = run_command(build / "olvan-update", home, ["--list"])
+    assert listed.stdout.decode() == f"{copy}\tC:\\게임\\Olvan é\n", listed
+    checked = run_command(build / "olvan-update", home, ["--check"])
+    assert checked.stdout.decode().startswith("C:\\게임\\Olvan é\\olvan.exe\tdiffers\n"), checked
+    ran = run_command(build / "olvan-update", home, answers="\n\n\n")
+    assert ran.returncode == 0 and patched(copy, "게임/Olvan é"), ran.stdout.decode()

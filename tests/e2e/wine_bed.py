@@ -57,15 +57,25 @@ def missing_for_wine(kind: WineKind) -> List[str]:
     return missing
 
 
-class WinePrefix(GamePrefix):
-    """One Wine prefix for the whole run, under Xvfb, with the game installed afresh per case. The
-    boxes are read from Wine's traces: the relay trace of MessageBoxA gives the owner, caption,
-    style and answer; the msgbox trace gives the text as the box shows it, in Unicode, which
-    proves the code page 932 conversion. Each box is answered with the keys a player would press."""
+# A Japanese font, which Windows links to its own fonts where its language is another, as Wine does
+# for a font that its registry names in FontLink\SystemLink; the one that scripts/install-deps
+# installs.
+JAPANESE_FONT = "ipag.ttf,IPAGothic"
+# The fonts of a box, which draw Japanese through the linked one.
+LINKED_FONTS = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Segoe UI"]
 
-    def __init__(self, work: Path, build: Path, kind: WineKind):
+
+class WinePrefix(GamePrefix):
+    """One Wine prefix for the whole run, under Xvfb, with the game installed afresh per case, in a
+    locale whose ANSI code page Wine takes (Japanese, unless another is given). The boxes are read
+    from Wine's traces: the relay trace of MessageBoxA or MessageBoxW gives the owner, caption,
+    style and answer; the msgbox trace gives the text as the box shows it, in Unicode, which proves
+    the code page 932 conversion. Each box is answered with the keys a player would press."""
+
+    def __init__(self, work: Path, build: Path, kind: WineKind, locale: str = "ja_JP.UTF-8"):
         super().__init__(work, build)
         self.kind = kind
+        self.locale = locale
         self.is_wine = True
         self.windows = build / kind.name
         self.wine = [kind.loader]
@@ -93,7 +103,7 @@ class WinePrefix(GamePrefix):
         self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=open(self.work / "xvfb.log", "wb"))
         self.env.update(HOME=str(self.work / "home"), WINEPREFIX=str(self.root), WINEARCH=self.kind.name,
-                        LC_ALL="ja_JP.UTF-8", LANG="ja_JP.UTF-8", DISPLAY=self.display, WINEDEBUG="-all",
+                        LC_ALL=self.locale, LANG=self.locale, DISPLAY=self.display, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree=;mshtml=")
         if self.kind.name == "win64":
             self.env["WINELOADER"] = self.kind.loader
@@ -113,8 +123,13 @@ class WinePrefix(GamePrefix):
         step("waiting for wineserver", self.player + ["wineserver", "-w"], self.log, env=self.env)
         if not (self.root / "dosdevices/c:").exists():
             raise SetUpError(f"booting the prefix made no drive C: in {self.root}; see {self.log}")
-        self.reg("tracing MessageBoxA (a registry value of Wine's)", "add", r"HKCU\Software\Wine\Debug", "/v",
-                 "RelayInclude", "/t", "REG_SZ", "/d", "user32.MessageBoxA", "/f")
+        self.reg("tracing the message boxes (a registry value of Wine's)", "add", r"HKCU\Software\Wine\Debug", "/v",
+                 "RelayInclude", "/t", "REG_SZ", "/d", "user32.MessageBoxA;user32.MessageBoxW", "/f")
+        if not self.locale.startswith("ja"):
+            for font in LINKED_FONTS:
+                self.reg(f"linking a Japanese font to {font}", "add",
+                         r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink", "/v", font,
+                         "/t", "REG_MULTI_SZ", "/d", JAPANESE_FONT, "/f")
         print(f"prefix ready in {time.time() - started:.1f} s", flush=True)
         self.keep_drives()
         self.expand_records()
@@ -197,12 +212,13 @@ class WinePrefix(GamePrefix):
             answered, sent_at, deadline = 0, 0.0, time.time() + 60
             while process.poll() is None and time.time() < deadline:
                 text = trace_path.read_bytes().decode("utf-8", "replace")
-                calls, returns = text.count("Call user32.MessageBoxA("), text.count("Ret  user32.MessageBoxA(")
+                calls = len(CALL.findall(text))
+                returns = len(RET.findall(text))
                 if calls > returns and (answered == calls - 1 or time.time() - sent_at > 3):
                     # The box is up: find its window by its caption and press the key.
-                    caption = CALL.findall(text)[-1][1]
+                    caption = caption_of(CALL.findall(text)[-1])
                     windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                              "^" + re.escape(decode_a(caption)) + "$"],
+                                              "^" + re.escape(caption) + "$"],
                                              env=self.env, capture_output=True, text=True).stdout.split()
                     if windows:
                         time.sleep(0.2)
@@ -226,11 +242,17 @@ STYLE_BUTTONS = {0x00: "OK", 0x21: "OK Cancel"}  # MB_OK; MB_OKCANCEL | MB_ICONQ
 ANSWERS = {1: "OK", 2: "Cancel"}  # IDOK, IDCANCEL
 
 # Wine cuts a long string of the relay trace short and marks it with "...". The pointers are 8 or
-# 16 hex digits long, as the image is 32-bit or 64-bit.
-CALL = re.compile(r'Call user32\.MessageBoxA\(([0-9a-f]+),[0-9a-f]+ (?:"(?:[^"\\]|\\.)*"(?:\.\.\.)?|[0-9a-f]+),'
-                  r'[0-9a-f]+ "((?:[^"\\]|\\.)*)",([0-9a-f]+)\)')
+# 16 hex digits long, as the image is 32-bit or 64-bit. A call of MessageBoxA shows its strings as
+# bytes, one of MessageBoxW as L"..." in UTF-16.
+CALL = re.compile(r'Call user32\.MessageBox([AW])\(([0-9a-f]+),[0-9a-f]+ (?:L?"(?:[^"\\]|\\.)*"(?:\.\.\.)?|[0-9a-f]+),'
+                  r'[0-9a-f]+ L?"((?:[^"\\]|\\.)*)",([0-9a-f]+)\)')
 INIT = re.compile(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
-RET = re.compile(r"Ret  user32\.MessageBoxA\(\) retval=([0-9a-f]+)")
+RET = re.compile(r"Ret  user32\.MessageBox[AW]\(\) retval=([0-9a-f]+)")
+
+
+def caption_of(call: tuple) -> str:
+    """The caption of a call that CALL found: (which call, owner, caption, style)."""
+    return decode_a(call[2]) if call[0] == "A" else decode_w(call[2])
 
 
 def decode_a(s: str) -> str:
@@ -275,7 +297,7 @@ def parse_wine_boxes(trace: str) -> list:
     boxes, current = [], None
     for line in trace.splitlines():
         if (m := CALL.search(line)):
-            current = [int(m.group(1), 16), decode_a(m.group(2)), int(m.group(3), 16), None, None]
+            current = [int(m.group(2), 16), caption_of(m.groups()), int(m.group(4), 16), None, None]
             boxes.append(current)
         elif (m := INIT.search(line)) and current is not None and current[3] is None:
             current[3] = decode_w(m.group(1))

@@ -87,17 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 300) return 0;
     const std::string path(reinterpret_cast<const char *>(data),
                            strnlen(reinterpret_cast<const char *>(data), size));
-    for (size_t room : {size_t(PATH_MAX), size_t(40)}) {
-        const std::unique_ptr<char[]> out(new char[room]);
-        if (WinePathToUnix(Prefix.c_str(), path.c_str(), out.get(), room) &&
-            strnlen(out.get(), room) == room)
-            std::abort();
+    // The same bytes read as UTF-8, a name beyond code page 932, stay within the room too.
+    for (TextEncoding encoding : {InCp932, InUtf8}) {
+        for (size_t room : {size_t(PATH_MAX), size_t(40)}) {
+            const std::unique_ptr<char[]> out(new char[room]);
+            if (WinePathToUnix(Prefix.c_str(), path.c_str(), encoding, out.get(), room) &&
+                strnlen(out.get(), room) == room)
+                std::abort();
+        }
     }
 
     char mapped[PATH_MAX], variant[PATH_MAX];
-    const bool maps = WinePathToUnix(Prefix.c_str(), path.c_str(), mapped, sizeof mapped);
+    const bool maps = WinePathToUnix(Prefix.c_str(), path.c_str(), InCp932, mapped, sizeof mapped);
     const bool variantMaps =
-        WinePathToUnix(Prefix.c_str(), CaseVariant(path).c_str(), variant, sizeof variant);
+        WinePathToUnix(Prefix.c_str(), CaseVariant(path).c_str(), InCp932, variant, sizeof variant);
     if (maps != variantMaps) std::abort();
     if (!maps) return 0;
     const char letter = char(path[0] | 0x20);
