@@ -4,6 +4,7 @@
 #include "flow/update.h"
 #include "platform/platform.h"
 #include "shared/characters.h"
+#include "shared/path_limits.h"
 
 uint32_t PathLimit() {
     return PlatformPathEncoding() == InCp932 ? Cp932PathRoom : PathRoom;

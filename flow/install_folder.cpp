@@ -5,6 +5,7 @@
 #include "flow/update.h"
 #include "platform/platform.h"
 #include "shared/characters.h"
+#include "shared/path_limits.h"
 
 char DataDir[PathRoom];
 

@@ -6,6 +6,7 @@
 #include "flow/game.h"
 #include "platform/platform.h"
 #include "replace/extract.h"
+#include "shared/path_limits.h"
 
 // The install folder as the registry value delivers it, empty when no folder is known: in code
 // page 932, as on a Japanese Windows, at most 259 bytes and a zero, where that holds its name;

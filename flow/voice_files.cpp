@@ -7,6 +7,7 @@
 #include "flow/update.h"
 #include "platform/platform.h"
 #include "replace/extract.h"
+#include "shared/path_limits.h"
 #include "texts/messages.h"
 
 const char VoiceFileTable[VoiceFileCount][9] = {"12QAAS03"};

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "replace/way_back.h"
 #include "shared/characters.h"
+#include "shared/path_limits.h"
 #include "texts/messages.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "gtest/gtest.h"
 
+#include "shared/characters.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/test_prefix.h"
 #include "wine/wine_paths.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shared/characters.h"
 #include "wine/utf8.h"
 
 namespace {

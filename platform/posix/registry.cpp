@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "platform/posix/wine_prefix.h"
 #include "shared/characters.h"
+#include "shared/path_limits.h"
 #include "wine/user_reg.h"
 
 bool PlatformReadUserValue(const char *keyPath, const char *name, char *data,

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "shared/ascii.h"
+#include "shared/characters.h"
 #include "wine/cp932.h"
 #include "wine/wine_paths.h"
 
