@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "boxes/way.h"
 #include "platform/platform.h"
 #include "shared/translation.h"
+#include "texts/messages.h"
 #include "wine/cp932.h"
 
 namespace {
@@ -207,4 +209,22 @@ void PlatformTell(const char *text, const char *caption) {
 
 bool PlatformAsk(const char *text, const char *caption) {
     return Convert(text, caption) && ShowQuestion(Text, Caption);
+}
+
+void PlatformTellWayBack(WayBackNews news, const char *path) {
+    // The native program's own words; the path is its file's on this system.
+    char text[PATH_MAX + 600];
+    std::snprintf(text, sizeof text,
+                  news == FilePutBack
+                      // TRANSLATORS: %s is the path of one of the game's files.
+                      ? _("The last update was interrupted while it wrote this file, which has "
+                          "been put back as it was:\n\n%s")
+                      // TRANSLATORS: %s is the path of one of the game's files.
+                      : _("The last update was interrupted while it wrote this file, which is left "
+                          "half-written and cannot be put back:\n\n%s\n\nRun the update again "
+                          "to write it whole."),
+                  path);
+    char caption[64];
+    if (Cp932ToUtf8(AppCaption, std::strlen(AppCaption), caption, sizeof caption, false))
+        ShowMessage(text, caption);
 }

@@ -252,13 +252,14 @@ function(olvan_unit_tests name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()
 
-# olvan_fuzzer(NAME SOURCE LIBRARY...) builds a libFuzzer target that links the library of the
-# reader that it feeds.
+# olvan_fuzzer(NAME SOURCE [LIBRARY...]) builds a libFuzzer target that links the library of the
+# reader that it feeds, where the reader is not a header of its own.
 function(olvan_fuzzer name source)
     add_executable(${name} ${source})
     olvan_tool_flags(${name})
     target_compile_options(${name} PRIVATE ${OLVAN_OPTIONS_release})
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The sanitizers' runtime too, for a target that links no library of the tree.
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer ${OLVAN_LINK_release})
     target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
 

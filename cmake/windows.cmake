@@ -22,11 +22,11 @@ add_subdirectory(platform/win32)
 # What the tests under Wine need besides the shipped image, where the native build has tests: a
 # program that holds a file or the program's lock meanwhile, one that reads an image's version
 # resource back, one that puts a shortcut in the Start Menu as an installer does, one that says
-# the system's ANSI code page, and variants of
+# the system's ANSI code page, one that reads the whole text of a box, and variants of
 # the image whose stores lack a payload or hold a broken one, made from the tests' records
 # (OLVAN_TEST_RECORDS). None of them is shipped.
 if(OLVAN_TEST_RECORDS)
-    foreach(tool hold_open version_info make_shortcut ansi_code_page)
+    foreach(tool hold_open version_info make_shortcut ansi_code_page box_text)
         add_executable(${tool} tests/e2e/helpers/${tool}.c)
         target_compile_options(${tool} PRIVATE -Wall -Wextra -Werror)
         target_link_options(${tool} PRIVATE -static -s)

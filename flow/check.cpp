@@ -7,7 +7,7 @@
 #include "flow/update.h"
 #include "payload/expand.h"
 #include "platform/platform.h"
-#include "replace/extract.h"
+#include "replace/stored_payload.h"
 
 namespace {
 

@@ -7,14 +7,17 @@
 #include "texts/messages.h"
 
 void RunOlvanUpdate() {
-    // A file that a run before this one was writing in place when it ended has its bytes put back
-    // first, from the way back that it kept (replace/way_back.h).
-    PutBackInterrupted();
     ReadDataDir();
     if (DataDir[0] == 0) {
         PlatformTell(NotInstalledText, AppCaption);
         return;
     }
+    // A file that a run before this one was writing in place when it ended has its bytes put back
+    // first, from the way back that it kept (replace/way_back.h), even where this run goes no
+    // further; under the lock that keeps another copy from replacing the game's files meanwhile.
+    PlatformLockGameFiles(DataDir);
+    PutBackInterrupted();
+    PlatformUnlockGameFiles();
     if (!LocateTarget(TargetPath, DataDir)) {
         PlatformTell(NotFoundText, AppCaption);
         return;

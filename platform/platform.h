@@ -64,6 +64,9 @@ enum FileFailure : int32_t {
     FailedBusy,      // busy: for a moment, or for good where the file is a mount of its own
     FailedNoRoom,    // the disk has no room
     FailedRefused,   // not allowed: the folder takes no new file, or the file may not be moved
+    FailedTaken,     // the name is taken by what the program may not remove (a folder with
+                     // files in it, a file of another's in a folder that keeps it): another
+                     // name may do
     FailedElsewhere, // on another file system than the folder, as a file that is its own mount
     FailedBroken,    // the disk or the path is bad (an error of the device, a read-only file
                      // system, a name too long, a loop of links), or anything else
@@ -73,7 +76,7 @@ enum FileFailure : int32_t {
 // and writable by its owner. Whatever stands at that name (a file of any owner that the folder
 // lets the program remove, a link, a hard link, a FIFO, an empty folder) is removed by that name
 // first, never opened and never followed, and the file is created exclusively. Returns -1 where it
-// cannot, with *failure set (FailedRefused also where what stands at the name cannot be removed).
+// cannot, with *failure set (FailedTaken where what stands at the name cannot be removed).
 int32_t PlatformCreateNewFile(const char *path, FileFailure *failure);
 
 // Opens the file at path to be written over in place, for reading and writing, without any
@@ -123,19 +126,40 @@ bool PlatformSetTimes(int32_t file, const PreciseTimes *times);
 // none, or it does not fit into room bytes.
 bool PlatformAbsolutePath(const char *path, char *out, uint32_t room);
 
-// Opens the file at an absolute path (PlatformAbsolutePath) to be written over in place, through
-// no link; -1 where it cannot, with *missing set where nothing is there.
+// Opens the file at an absolute path (PlatformAbsolutePath) for reading and writing in place,
+// through no link; -1 where it cannot, with *missing set where nothing is there.
 int32_t PlatformOpenAbsolute(const char *absolutePath, bool *missing);
+
+// What tells a file from every other, whatever its path or its bytes: its device and inode, or
+// its volume and file ID.
+struct FileIdentity {
+    uint64_t volume;
+    uint64_t file;
+};
+
+bool PlatformFileIdentity(int32_t file, FileIdentity *identity);
 
 // The program's own files that outlast a run: a folder of the program's state (the player's state
 // folder, or the temporary folder), which holds them under names that the program gives (ASCII
 // letters, digits and '-'). While one copy of the program holds such a file open, no other copy can
 // open it.
 
-// Opens the state file name for reading and writing; where create, makes it (and its folder) where
-// it is missing. -1, with *failure, where it cannot, where another copy of the program holds it,
-// or, unless create, where it is not there.
-int32_t PlatformOpenStateFile(const char *name, bool create, FileFailure *failure);
+// Whether the state files outlast the computer's restart: false where the state folder is on a
+// file system in memory (tmpfs, ramfs, a RAM disk).
+bool PlatformStateIsDurable();
+
+// Makes the state file name (and its folder), for reading and writing, and holds it: a file of
+// that name that no other copy holds, left by a copy that ended, is removed first. -1, with
+// *failure, where it cannot, or another copy holds one of that name.
+int32_t PlatformCreateStateFile(const char *name, FileFailure *failure);
+
+// Opens the state file name for reading and writing, and holds it; -1 where it is not there, or
+// another copy of the program holds it.
+int32_t PlatformOpenStateFile(const char *name);
+
+// Gives the state file from, open as file and held, the name to, where no state file has it, and
+// makes that durable; false where one has it, or the name cannot be given.
+bool PlatformNameStateFile(int32_t file, const char *from, const char *to);
 
 // Removes the state file name, open as file, and closes it; no other copy of the program can open
 // it in between. False where it is still there.
@@ -144,6 +168,16 @@ bool PlatformRemoveStateFile(int32_t file, const char *name);
 // Calls visit(name, context) for each state file whose name starts with start.
 void PlatformForEachStateFile(const char *start, void (*visit)(const char *name, void *context),
                               void *context);
+
+// What became of a file that a run before this one left half-written in place (replace/way_back.h),
+// which the player is told in a box of its own: put back as it was, or found torn where its way
+// back cannot be used, so that only the update run again writes it whole. path: the file's
+// absolute path (PlatformAbsolutePath).
+enum WayBackNews : int32_t {
+    FilePutBack,
+    FileTornForGood,
+};
+void PlatformTellWayBack(WayBackNews news, const char *path);
 
 // Makes room on the disk for size bytes of the file, from its start, before a byte of it changes,
 // so that a full disk is found first; false, with *failure, where it cannot.

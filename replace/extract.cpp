@@ -7,6 +7,7 @@
 #include "payload/expand.h"
 #include "payload/record.h"
 #include "platform/platform.h"
+#include "replace/stored_payload.h"
 #include "replace/way_back.h"
 #include "shared/characters.h"
 #include "shared/path_limits.h"
@@ -17,31 +18,30 @@ namespace {
 // The times given to every file written, both set to the record's stamp before each use.
 FileTimes StampTimes;
 
-// Finds the record and expands it into ExpandBuffer. A record whose compressedLength runs past its
-// stored bytes, or whose stream breaks the format, cannot be loaded: writing half a decoded
-// executable over the game would be worse than writing nothing.
-bool LoadPayload(const char *payloadName, PayloadRecord *record, int32_t *expanded) {
-    uint32_t storedSize = 0;
-    const uint8_t *stored = PlatformFindPayload(payloadName, &storedSize);
-    if (!stored || !ReadPayloadRecord(stored, storedSize, record)) return false;
-    ExpandFault fault;
-    *expanded = ExpandPayload(ExpandBuffer, record->compressedBytes,
-                              int32_t(record->compressedLength), &fault);
-    return fault == ExpandClean;
-}
-
 // The new file is written beside the installed one under the installed file's name with its
 // last character turned into a tilde ("olvan.ex~", "12QAAS03.pc~"): a name that no file of the
 // game has, and no longer than the installed file's, so that it fits wherever that one does.
+// Where what stands at that name cannot be removed (a folder with files in it), the names of the
+// program's own after it: the last two characters a tilde and a digit ("olvan.e~1" to "olvan.e~9").
 char NewPath[PathRoom];
+constexpr int32_t OtherNewNames = 9;
 
-bool ComposeNewPath(const char *targetPath) {
-    const char *last = LastCharacter(targetPath, PlatformPathEncoding());
+bool ComposeNewPath(const char *targetPath, int32_t other) {
+    const TextEncoding encoding = PlatformPathEncoding();
+    const char *last = LastCharacter(targetPath, encoding);
     if (!last || std::strlen(targetPath) >= sizeof NewPath || *last == '\\' || *last == '/')
         return false;
-    const size_t at = size_t(last - targetPath);
+    size_t at = size_t(last - targetPath);
+    if (other > 0) {
+        // The character before the last, found by walking from the start.
+        const char *before = nullptr;
+        for (const char *p = targetPath; p < last; p = NextCharacter(p, encoding)) before = p;
+        if (!before || *before == '\\' || *before == '/' || *before == ':') return false;
+        at = size_t(before - targetPath);
+    }
     std::memcpy(NewPath, targetPath, at);
     NewPath[at] = '~';
+    if (other > 0) NewPath[++at] = char('0' + other);
     NewPath[at + 1] = 0;
     return true;
 }
@@ -84,7 +84,8 @@ ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int3
     FileFailure failure = FailedBroken;
     if (file < 0) {
         status = Failed(FailedRefused, payloadName);
-    } else if (!KeepWayBack(file, targetPath, &failure)) {
+    } else if (!KeepWayBack(file, targetPath, payloadName, ExpandBuffer, uint32_t(expanded),
+                            &failure)) {
         PlatformCloseFile(file);
         status = Failed(failure, payloadName);
     } else if (!PlatformReserve(file, uint32_t(expanded), &failure)) {
@@ -112,16 +113,10 @@ ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int3
 
 } // namespace
 
-int32_t ExpandStoredPayload(const char *payloadName) {
-    PayloadRecord record;
-    int32_t expanded = 0;
-    return LoadPayload(payloadName, &record, &expanded) ? expanded : -1;
-}
-
 ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
     PayloadRecord record;
     int32_t expanded = 0;
-    if (!LoadPayload(payloadName, &record, &expanded)) {
+    if (!LoadStoredPayload(payloadName, &record, &expanded)) {
         PlatformTell(NoResourceText, payloadName);
         return ExtractNoPayload;
     }
@@ -138,14 +133,20 @@ ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
     // again.
     FileFailure failure = FailedBroken;
     int32_t file = -1;
-    for (int32_t tries = Tries; ComposeNewPath(targetPath) && tries > 0; tries--) {
-        file = PlatformCreateNewFile(NewPath, &failure);
-        if (file >= 0 || !Passes(failure)) break;
-        PlatformWait(PauseMilliseconds);
+    for (int32_t other = 0; file < 0 && other <= OtherNewNames; other++) {
+        for (int32_t tries = Tries; ComposeNewPath(targetPath, other) && tries > 0; tries--) {
+            file = PlatformCreateNewFile(NewPath, &failure);
+            if (file >= 0 || !Passes(failure)) break;
+            PlatformWait(PauseMilliseconds);
+        }
+        // Only a name taken by what may not be removed sends the file to another name; nothing of
+        // what stands there is touched.
+        if (failure != FailedTaken) break;
     }
     if (file < 0) {
-        // The folder takes no new file: the only way is in place.
-        if (failure == FailedRefused) return WriteInPlace(targetPath, payloadName, expanded, false);
+        // The folder takes no new file, under any of the program's names: the only way is in place.
+        if (failure == FailedRefused || failure == FailedTaken)
+            return WriteInPlace(targetPath, payloadName, expanded, false);
         return Failed(failure, payloadName);
     }
     if (PlatformWrite(file, ExpandBuffer, uint32_t(expanded)) != expanded) {

@@ -82,21 +82,26 @@ TEST_F(Extraction, ReplacesALongerTargetThatKeepsItsStoredNameOwnerAndPermission
         << "no second file";
 }
 
-TEST_F(Extraction, WritesInPlaceWhereWhatStandsAtTheNewNameCannotBeRemoved) {
-    // A folder with contents at the new file's name is left alone, and the installed file is
-    // written over in place, stamped, its mode its own.
+TEST_F(Extraction, TakesAnotherNameOfItsOwnWhereWhatStandsAtTheNewNameCannotBeRemoved) {
+    // A folder with contents at the new file's name, and at the next name of the program's own:
+    // both are left as they are, and the installed file is replaced in one step by a new file of
+    // the name after them, stamped, its mode its own.
     const fs::path stored = prefix.AddFile("Game/olvan.exe", std::string(2000000, 'x'));
     fs::permissions(stored, fs::perms::owner_read | fs::perms::owner_write);
-    const fs::path folder = prefix.AddFile("Game/olvan.ex~/kept", "kept").parent_path();
+    const fs::path taken = prefix.AddFile("Game/olvan.ex~/kept", "kept").parent_path();
+    const fs::path alsoTaken = prefix.AddFile("Game/olvan.e~1/kept", "kept too").parent_path();
     const ino_t inode = StatOf(stored).st_ino;
     EXPECT_EQ(ExtractPayload("C:\\Game\\olvan.exe", "olvan.pck"), ExtractOk);
     ExpectBoxes({}, "no box");
     const struct stat after = StatOf(stored);
-    EXPECT_EQ(after.st_ino, inode) << "written in place";
+    EXPECT_NE(after.st_ino, inode) << "replaced in one step";
     EXPECT_EQ(after.st_mode & 07777, 0600u);
     EXPECT_EQ(after.st_mtime, ExecutableStamp);
     EXPECT_TRUE(Holds(stored, ExpandedRecord(ExecutableRecordPath())));
-    EXPECT_TRUE(Holds(folder / "kept", "kept"));
+    EXPECT_TRUE(Holds(taken / "kept", "kept"));
+    EXPECT_TRUE(Holds(alsoTaken / "kept", "kept too"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(prefix.DriveC() / "Game"), {}), 3)
+        << "nothing left beside them";
 }
 
 TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrThePayloadCannotBeLoaded) {

@@ -1,6 +1,8 @@
 // Files of the prefix, through the paths that Wine would use for them.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -66,6 +68,23 @@ bool HiddenOrSystem(const char *unixPath) {
     return *end == 0 && (attributes & 0x6) != 0;
 }
 
+// Whether the folder that holds path is append-only (chattr +a): files may be made in it, but
+// neither removed nor renamed.
+bool AppendOnlyFolderOf(const char *path) {
+    char folder[PATH_MAX];
+    const char *slash = std::strrchr(path, '/');
+    if (!slash || size_t(slash - path) >= sizeof folder) return false;
+    const size_t length = slash == path ? 1 : size_t(slash - path);
+    std::memcpy(folder, path, length);
+    folder[length] = 0;
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    const bool appendOnly = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+    close(fd);
+    return appendOnly;
+}
+
 // Makes a change of the folder that holds path durable: a rename is written with the folder.
 void SyncFolderOf(const char *path) {
     char folder[PATH_MAX];
@@ -107,8 +126,16 @@ bool PlatformMayReplace(const char *path) {
 
 namespace {
 
-// The descriptor of the folder that the lock of the game's files is held on, or -1.
+// The descriptor of the folder that the lock of the game's files is taken on, or -1: kept open
+// for the run, so that the lock is let go and taken again on the one descriptor, which flock
+// never makes wait for itself.
 int LockedFolder = -1;
+
+bool SameFolder(int fd, const char *path) {
+    struct stat a, b;
+    return fstat(fd, &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
 
 } // namespace
 
@@ -117,18 +144,22 @@ void PlatformLockGameFiles(const char *folder) {
     // through it), else the prefix's own folder; flock waits while another copy holds it, and the
     // lock goes with a copy that ends without finishing.
     char unixPath[PATH_MAX];
-    if (Map(folder, unixPath)) LockedFolder = open(unixPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (LockedFolder < 0 && WinePrefix())
-        LockedFolder = open(WinePrefix(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (LockedFolder < 0) return;
+    const char *where = Map(folder, unixPath) ? unixPath : nullptr;
+    int fd = where ? open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (fd < 0 && WinePrefix()) fd = open(where = WinePrefix(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (LockedFolder >= 0 && SameFolder(LockedFolder, where)) {
+        close(fd);
+    } else {
+        if (LockedFolder >= 0) close(LockedFolder);
+        LockedFolder = fd;
+    }
     while (flock(LockedFolder, LOCK_EX) != 0 && errno == EINTR) {
     }
 }
 
 void PlatformUnlockGameFiles() {
-    if (LockedFolder < 0) return;
-    close(LockedFolder); // which lets the lock go
-    LockedFolder = -1;
+    if (LockedFolder >= 0) flock(LockedFolder, LOCK_UN);
 }
 
 int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
@@ -141,8 +172,17 @@ int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
     struct stat st;
     if (lstat(unixPath, &st) == 0 &&
         (S_ISDIR(st.st_mode) ? rmdir(unixPath) : unlink(unixPath)) != 0) {
-        const FileFailure removal = FailureOf(errno);
-        *failure = removal == FailedBusy || removal == FailedBroken ? FailedRefused : removal;
+        // A folder with files in it, a file that the folder keeps from the player (another's in a
+        // folder with the sticky bit, or an immutable one), a mount: another name may do. A folder
+        // that lets nothing be removed takes no new file either, and one that is append-only
+        // takes new files but lets none be moved over the installed one.
+        const int error = errno;
+        *failure = error == EACCES || (error == EPERM && AppendOnlyFolderOf(unixPath))
+                       ? FailedRefused
+                   : error == ENOTEMPTY || error == EEXIST || error == EPERM || error == EBUSY ||
+                           error == EISDIR || error == ENOTDIR
+                       ? FailedTaken
+                       : FailureOf(error);
         return -1;
     }
     const int fd = open(unixPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -247,14 +287,22 @@ bool PlatformAbsolutePath(const char *path, char *out, uint32_t room) {
 
 int32_t PlatformOpenAbsolute(const char *absolutePath, bool *missing) {
     // Held by no FIFO, and through no link.
-    const int fd = open(absolutePath, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = open(absolutePath, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     *missing = fd < 0 && errno == ENOENT;
     if (fd < 0) return -1;
-    if (fcntl(fd, F_SETFL, 0) != 0) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
         close(fd);
         return -1;
     }
     return fd;
+}
+
+bool PlatformFileIdentity(int32_t file, FileIdentity *identity) {
+    struct stat st;
+    if (fstat(file, &st) != 0) return false;
+    *identity = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
 }
 
 bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {

@@ -1,10 +1,13 @@
 // The program's state files (platform/platform.h) in the player's state folder: $XDG_STATE_HOME
 // /olvan-update, else ~/.local/state/olvan-update. A file is held by an exclusive lock (flock)
-// while a copy of the program has it open, which goes with the copy however it ends.
+// while a copy of the program has it open, which goes with the copy however it ends; it keeps the
+// lock through a new name, and loses its name before the lock.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,22 +64,70 @@ void SyncFolder() {
 
 } // namespace
 
-int32_t PlatformOpenStateFile(const char *name, bool create, FileFailure *failure) {
-    *failure = FailedRefused;
-    char path[PATH_MAX];
-    if (!StateFolder(create) || !StatePath(name, path)) return -1;
-    const int fd = open(path, O_RDWR | (create ? O_CREAT : 0) | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *failure = errno == ENOSPC || errno == EDQUOT ? FailedNoRoom : FailedRefused;
-        return -1;
-    }
+bool PlatformStateIsDurable() {
+    // A file system in memory loses its files with the computer's power.
+    struct statfs fs;
+    return StateFolder(true) && statfs(Folder, &fs) == 0 && fs.f_type != TMPFS_MAGIC &&
+           fs.f_type != RAMFS_MAGIC;
+}
+
+namespace {
+
+// Opens the state file at path and holds it: -1 where it is not there, or another copy holds it.
+int OpenHeld(const char *path, int flags) {
+    const int fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
+    if (fd < 0) return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        *failure = FailedForNow;
         close(fd);
         return -1;
     }
-    if (create) SyncFolder();
+    // Removed by the copy that held it just before: no state file any more.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        close(fd);
+        return -1;
+    }
     return fd;
+}
+
+} // namespace
+
+int32_t PlatformCreateStateFile(const char *name, FileFailure *failure) {
+    *failure = FailedRefused;
+    char path[PATH_MAX];
+    if (!StateFolder(true) || !StatePath(name, path)) return -1;
+    // One left by a copy that ended goes first; one that another copy holds keeps the name.
+    const int left = OpenHeld(path, 0);
+    if (left >= 0) {
+        unlink(path);
+        close(left);
+    }
+    const int fd = OpenHeld(path, O_CREAT | O_EXCL);
+    if (fd < 0) {
+        *failure = errno == ENOSPC || errno == EDQUOT        ? FailedNoRoom
+                   : errno == EEXIST || errno == EWOULDBLOCK ? FailedForNow
+                                                             : FailedRefused;
+        return -1;
+    }
+    SyncFolder();
+    return fd;
+}
+
+int32_t PlatformOpenStateFile(const char *name) {
+    char path[PATH_MAX];
+    if (!StateFolder(false) || !StatePath(name, path)) return -1;
+    return OpenHeld(path, 0);
+}
+
+bool PlatformNameStateFile(int32_t, const char *from, const char *to) {
+    char fromPath[PATH_MAX], toPath[PATH_MAX];
+    if (!StatePath(from, fromPath) || !StatePath(to, toPath)) return false;
+    // Never over another: a file system that cannot rename so takes a second link, then loses the
+    // first name.
+    bool named = renameat2(AT_FDCWD, fromPath, AT_FDCWD, toPath, RENAME_NOREPLACE) == 0;
+    if (!named && errno == EINVAL) named = link(fromPath, toPath) == 0 && unlink(fromPath) == 0;
+    if (named) SyncFolder();
+    return named;
 }
 
 bool PlatformRemoveStateFile(int32_t file, const char *name) {

@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,4 +32,8 @@ bool PlatformAsk(const char *text, const char *caption) {
     Shown.push_back({text, caption, true});
     const size_t index = Asked++;
     return index < Answers.size() ? Answers[index] : true;
+}
+
+void PlatformTellWayBack(WayBackNews news, const char *path) {
+    Shown.push_back({std::string(news == FilePutBack ? "put back: " : "torn: ") + path, "", false});
 }

@@ -211,10 +211,10 @@ int32_t PlatformCreateNewFile(const char *narrow, FileFailure *failure) {
             SetLastError(error);
     }
     if (file == INVALID_HANDLE_VALUE) {
-        // What stands at the name and cannot be cleared keeps it from the new file, as a folder
-        // that takes no new file does.
+        // What stands at the name and cannot be cleared keeps it from the new file: another name
+        // may do.
         const DWORD error = GetLastError();
-        *failure = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? FailedRefused
+        *failure = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? FailedTaken
                                                                                : FailureOf(error);
         return -1;
     }
@@ -311,13 +311,23 @@ int32_t PlatformOpenAbsolute(const char *absolutePath, bool *missing) {
     *missing = false;
     wchar_t path[PathRoom];
     if (!Utf8ToPath(absolutePath, path)) return -1;
-    const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    *missing = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+    const HANDLE file =
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    *missing = file == INVALID_HANDLE_VALUE &&
+               (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
     if (file == INVALID_HANDLE_VALUE) return -1;
-    const int descriptor = _open_osfhandle(intptr_t(file), _O_WRONLY | _O_BINARY);
+    const int descriptor = _open_osfhandle(intptr_t(file), _O_RDWR | _O_BINARY);
     if (descriptor == -1) CloseHandle(file);
     return descriptor;
+}
+
+bool PlatformFileIdentity(int32_t file, FileIdentity *identity) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(HandleOf(file), &information)) return false;
+    *identity = {information.dwVolumeSerialNumber,
+                 uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+    return true;
 }
 
 bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {

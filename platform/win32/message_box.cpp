@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <cwchar>
+
 #include "platform/platform.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -24,4 +27,16 @@ void PlatformTell(const char *text, const char *caption) {
 bool PlatformAsk(const char *text, const char *caption) {
     return Widen(text, caption) &&
            MessageBoxW(nullptr, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void PlatformTellWayBack(WayBackNews news, const char *path) {
+    // The text, then the file's path (in UTF-8, as the way back holds it) on a line of its own.
+    if (!Widen(news == FilePutBack ? PutBackText : TornText, AppCaption)) return;
+    const size_t length = wcslen(Text);
+    const size_t room = sizeof Text / sizeof *Text;
+    if (length + 3 >= room) return;
+    wcscpy(Text + length, L"\n\n");
+    if (!MultiByteToWideChar(CP_UTF8, 0, path, -1, Text + length + 2, int(room - length - 2)))
+        return;
+    MessageBoxW(nullptr, Text, Caption, MB_OK);
 }

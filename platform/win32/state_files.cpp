@@ -44,23 +44,75 @@ bool StatePath(const char *name, wchar_t (&path)[PathRoom], const wchar_t *more 
 
 } // namespace
 
-int32_t PlatformOpenStateFile(const char *name, bool create, FileFailure *failure) {
-    *failure = FailedRefused;
-    wchar_t path[PathRoom];
-    if (!StatePath(name, path)) return -1;
-    const HANDLE file =
-        CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                    create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        *failure = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? FailedNoRoom
-                   : error == ERROR_SHARING_VIOLATION                          ? FailedForNow
-                                                                               : FailedRefused;
-        return -1;
-    }
+bool PlatformStateIsDurable() {
+    // A RAM disk loses its files with the computer's power.
+    wchar_t folder[PathRoom], root[PathRoom];
+    const DWORD length = GetTempPathW(PathRoom, folder);
+    return length > 0 && length < PathRoom && GetVolumePathNameW(folder, root, PathRoom) &&
+           GetDriveTypeW(root) != DRIVE_RAMDISK;
+}
+
+namespace {
+
+// Opens the state file at path without sharing it, with the right to rename and remove it:
+// INVALID_HANDLE_VALUE where another copy holds it, or (OPEN_EXISTING) where it is not there.
+HANDLE OpenHeld(const wchar_t *path, DWORD disposition) {
+    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int Descriptor(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE) return -1;
     const int descriptor = _open_osfhandle(intptr_t(file), _O_RDWR | _O_BINARY);
     if (descriptor == -1) CloseHandle(file);
     return descriptor;
+}
+
+// Marks the file open as handle to go when it is closed, and closes it.
+void Discard(HANDLE handle) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    SetFileInformation(handle, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(handle);
+}
+
+} // namespace
+
+int32_t PlatformCreateStateFile(const char *name, FileFailure *failure) {
+    *failure = FailedRefused;
+    wchar_t path[PathRoom];
+    if (!StatePath(name, path)) return -1;
+    // One left by a copy that ended goes first; one that another copy holds keeps the name.
+    const HANDLE left = OpenHeld(path, OPEN_EXISTING);
+    if (left != INVALID_HANDLE_VALUE) Discard(left);
+    const HANDLE file = OpenHeld(path, CREATE_NEW);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *failure = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL      ? FailedNoRoom
+                   : error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_EXISTS ? FailedForNow
+                                                                                    : FailedRefused;
+        return -1;
+    }
+    return Descriptor(file);
+}
+
+int32_t PlatformOpenStateFile(const char *name) {
+    wchar_t path[PathRoom];
+    return StatePath(name, path) ? Descriptor(OpenHeld(path, OPEN_EXISTING)) : -1;
+}
+
+bool PlatformNameStateFile(int32_t file, const char *, const char *to) {
+    // The file is renamed through its own handle, which it keeps, and never over another.
+    wchar_t path[PathRoom];
+    if (!StatePath(to, path)) return false;
+    const size_t length = wcslen(path);
+    alignas(FILE_RENAME_INFO) uint8_t buffer[sizeof(FILE_RENAME_INFO) + PathRoom * sizeof(wchar_t)];
+    FILE_RENAME_INFO *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer);
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = DWORD(length * sizeof(wchar_t));
+    std::memcpy(rename->FileName, path, (length + 1) * sizeof(wchar_t));
+    return SetFileInformation(HandleOf(file), FileRenameInfo, rename, sizeof buffer) &&
+           FlushFileBuffers(HandleOf(file));
 }
 
 bool PlatformRemoveStateFile(int32_t file, const char *name) {

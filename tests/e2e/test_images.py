@@ -1,6 +1,6 @@
 """The make-up of the Windows images, which needs no Wine: a GUI program that needs no DLL but the
 system's, with the two records as resources of type BIN in language 1041, a version resource in
-the same language and an application manifest, and within 64 KiB beyond them. The 32-bit image is
+the same language and an application manifest, and within 80 KiB beyond them. The 32-bit image is
 PE32 for i386; the 64-bit build, which runs where a host has no 32-bit code, is PE32+ for x86-64.
 The manifest is read back from the image, as Windows reads it."""
 
@@ -39,7 +39,7 @@ def test_image(build, windows):
     rsrc = re.search(r"\.rsrc\s+([0-9a-f]+)", headers)
     beyond = image.stat().st_size - (int(rsrc.group(1), 16) if rsrc else 0)
     print(f"{image}: {beyond} bytes beyond its records")
-    if beyond > 65536:
+    if beyond > 81920:
         problems.append(f"{beyond} bytes beyond the records")
     listed = subprocess.run(["wrestool", "-l", str(image)], capture_output=True, text=True).stdout
     found = sorted(int(size) for size in re.findall(r"--type='BIN' .*--language=1041 \[offset=\S+ size=(\d+)\]",

@@ -2,6 +2,7 @@
 image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build under Wine's 64-bit
 loader (the report's header says which, and why)."""
 
+import contextlib
 import re
 import shutil
 import subprocess
@@ -11,7 +12,8 @@ import pytest
 from cases import CANCELLED, CONFIRM, CASES, FINISHED, replaced, unchanged
 from plain_prefix import OLD_EXECUTABLE
 from bed import check_case
-from support import SetUpError, require_all
+from support import TEXTS, SetUpError, require_all
+from way_back_cases import SITUATIONS, check
 from wine_bed import WinePrefix, missing_for_wine, wine_kind
 
 
@@ -125,8 +127,10 @@ def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):
         assert boxes_of(shown)[:1] == expected(CONFIRM), shown
         assert wine.way_backs(), "no way back was kept"
         assert exe.read_bytes() != OLD_EXECUTABLE, "the kill came before the write"
-        shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"])
-        assert boxes_of(shown) == expected(CANCELLED) and not unchanged(wine) and not wine.way_backs(), shown
+        shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Return", "Escape"])
+        put_back = ("Olvan update", TEXTS["PutBackText"] + "\n\nC:\\Games\\Olvan\\OLVAN.EXE", 1)
+        assert boxes_of(shown) == [put_back] + expected(CANCELLED), shown
+        assert not unchanged(wine) and not wine.way_backs()
         shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], [])
         assert boxes_of(shown) == expected(CONFIRM, FINISHED) and not replaced()(wine), shown
     finally:
@@ -177,7 +181,8 @@ def test_a_kill_at_every_call_of_the_write_in_place(wine):
                     torn += 1
                     if not wine.way_backs():
                         problems.append(f"killed at {name} #{when}: the executable is torn, with no way back")
-                shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"])
+                # Escape closes a box that tells, as OK does, and cancels the confirmation.
+                shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"] * 3)
                 if boxes_of(shown)[-1:] != expected(CANCELLED):
                     problems.append(f"killed at {name} #{when}: the run after showed {boxes_of(shown)}")
                 if exe.read_bytes() not in (old, wine.expected["OLVAN.PCK"]):
@@ -189,3 +194,78 @@ def test_a_kill_at_every_call_of_the_write_in_place(wine):
         assert not problems, "\n".join(problems)
     finally:
         subprocess.run(["chattr", "-i", str(game)], check=True)
+
+
+class WineWayBackBed:
+    """The table of way_back_cases.py with the Windows program: the game in a folder made immutable,
+    so that its executable is written in place, its way back in the temporary folder."""
+
+    def __init__(self, wine):
+        self.wine = wine
+        self.game = immutable_game(wine)
+        self.exe = (self.game / "OLVAN.EXE").resolve()
+        self.old = (b"Olvan 1.03\n" * 80000)[:812032]
+        self.exe.write_bytes(self.old)
+        self.new = wine.expected["OLVAN.PCK"]
+        # The file's path as the program names it, in its way back and in its boxes.
+        self.windows_path = "C:\\Games\\Olvan\\OLVAN.EXE"
+
+    def close(self):
+        subprocess.run(["chattr", "-i", str(self.game)], check=True)
+        for path in self.set_aside():
+            path.unlink()
+
+    @contextlib.contextmanager
+    def folder_open(self):
+        subprocess.run(["chattr", "-i", str(self.game)], check=True)
+        try:
+            yield
+        finally:
+            subprocess.run(["chattr", "+i", str(self.game)], check=True)
+
+    def killed_in_write(self):
+        self.wine.run_image(self.wine.windows / "olvan-update.exe", [], [],
+                            under=["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(self.exe), "-e",
+                                   "trace=pwrite64,write", "-e", "inject=pwrite64,write:signal=KILL:when=1"])
+
+    def way_backs(self):
+        return self.wine.way_backs()
+
+    def set_aside(self):
+        return list(self.wine.drive_c.glob("users/*/AppData/Local/Temp/olvan-update-set-aside-*.tmp")) + \
+            list(self.wine.drive_c.glob("users/*/Temp/olvan-update-set-aside-*.tmp"))
+
+    def next_run(self):
+        # Escape closes a box that tells, as OK does, and cancels the confirmation. Each box's text
+        # is read whole from the box, as the trace cuts a long one short.
+        texts = {}
+
+        def read(index, window):
+            said = subprocess.run(self.wine.player + self.wine.wine + [str(self.wine.windows / "box_text.exe")],
+                                  env=self.wine.env, capture_output=True, timeout=60)
+            # The box breaks its lines as Windows does.
+            texts[index] = said.stdout.decode().replace("\r\n", "\n")
+
+        shown, _ = self.wine.run_image(self.wine.windows / "olvan-update.exe", [], ["Escape"] * 3, on_box=read)
+        return [(caption, texts.get(i, text)) for i, (_, caption, _, text, _) in enumerate(shown)]
+
+    def put_back_text(self):
+        return TEXTS["PutBackText"] + "\n\n" + self.windows_path
+
+    def torn_text(self):
+        return TEXTS["TornText"] + "\n\n" + self.windows_path
+
+    def confirm_text(self):
+        return TEXTS["ConfirmText"]
+
+
+@pytest.mark.parametrize("situation", SITUATIONS, ids=lambda s: s.id)
+def test_the_way_back_of_a_killed_run(wine, situation):
+    if not shutil.which("strace"):
+        (pytest.fail if require_all() else pytest.skip)("strace is missing")
+    bed = WineWayBackBed(wine)
+    try:
+        problems = check(bed, situation)
+    finally:
+        bed.close()
+    assert not problems, "\n".join(problems)

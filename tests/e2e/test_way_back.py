@@ -1,0 +1,280 @@
+"""The way back of a file written in place, with the native program: the table of way_back_cases.py
+(a way back used only where it is whole and belongs to the file as it stands), and what only the
+native program meets: a run started from another folder than the one whose relative --prefix the
+killed run took, a state folder on a tmpfs, a second copy that waited for the lock while the first
+was killed, and the crash states of a run that writes in place, replayed: killed at each call that
+it makes on the executable or its way back, and, as a power cut on ext4 mounted
+data=writeback,nodelalloc leaves a file (its size kept, the bytes written since its last flush
+lost), with those bytes zeros and a name given since the folder's last flush not given."""
+
+import contextlib
+import os
+import re
+import shutil
+import subprocess
+from pathlib import Path
+from typing import Dict, List, Tuple
+
+import pytest
+
+from native_bed import parse_terminal_boxes
+from plain_prefix import make_plain_prefix
+from support import TEXTS, require_all
+from way_back_cases import SITUATIONS, check
+
+PLAYER = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+GAME = "drive_c/Games/Olvan"
+PUT_BACK = "The last update was interrupted while it wrote this file, which has been put back as it was:\n\n{}"
+TORN = ("The last update was interrupted while it wrote this file, which is left half-written and cannot be "
+        "put back:\n\n{}\n\nRun the update again to write it whole.")
+
+
+def need_root_and_strace():
+    if os.geteuid() != 0 or not shutil.which("strace"):
+        (pytest.fail if require_all() else pytest.skip)("a player's run killed by strace needs root and strace")
+
+
+class NativeBed:
+    """The game in a folder that takes no new file, of a player who may write its files, so that
+    the executable is written in place; the player's home, where its way back is kept."""
+
+    def __init__(self, work: Path, build: Path, new: bytes = b""):
+        shutil.rmtree(work, ignore_errors=True)
+        work.mkdir(parents=True)
+        self.work, self.program = work, build / "olvan-update"
+        self.prefix = make_plain_prefix(work / "prefix")
+        self.home = work / "home"
+        self.home.mkdir()
+        self.exe = (self.prefix / GAME / "OLVAN.EXE").resolve()
+        # As large as the game's executable, and smaller than the new one.
+        self.old = (b"Olvan 1.03\n" * 80000)[:812032]
+        self.exe.write_bytes(self.old)
+        self.new = new
+        if not new:
+            expanded = work / "expanded"
+            subprocess.run([str(build / "olvan-pack"), "expand", str(build / "resources/OLVAN.PCK"),
+                            str(expanded)], check=True, capture_output=True)
+            self.new = expanded.read_bytes()
+        subprocess.run(["chown", "-R", "65534:65534", str(self.prefix), str(self.home)], check=True)
+        (self.prefix / GAME).chmod(0o555)
+        self.state = self.home / ".local/state/olvan-update"
+
+    def env(self, **more) -> Dict[str, str]:
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME", "WINEPREFIX", "LC_ALL", "LANGUAGE")}
+        env.update(HOME=str(self.home), LANG="C", WINEPREFIX=str(self.prefix), **more)
+        return env
+
+    def killed_in_write(self, args=(), cwd=None, env=None):
+        subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(self.exe), "-e", "trace=pwrite64",
+                        "-e", "inject=pwrite64:signal=KILL:when=1", *PLAYER, str(self.program), "--yes", *args],
+                       env=env or self.env(), cwd=cwd or self.work, stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=60)
+
+    def way_backs(self) -> List[Path]:
+        return sorted(self.state.glob("way-back-*"))
+
+    def folder_open(self):
+        # Root writes in the game's folder as it is.
+        return contextlib.nullcontext()
+
+    def set_aside(self) -> List[Path]:
+        return sorted(self.state.glob("set-aside-*"))
+
+    def run(self, answers: str, args=(), cwd=None, env=None) -> List[Tuple[str, str]]:
+        ran = subprocess.run(PLAYER + [str(self.program), *args], env=env or self.env(), cwd=cwd or self.work,
+                             input=answers.encode(), capture_output=True, timeout=60)
+        return [(caption, text) for caption, _, text, _ in parse_terminal_boxes(ran.stdout.decode())]
+
+    def next_run(self) -> List[Tuple[str, str]]:
+        return self.run("c\n")
+
+    def put_back_text(self) -> str:
+        return PUT_BACK.format(self.exe)
+
+    def torn_text(self) -> str:
+        return TORN.format(self.exe)
+
+    def confirm_text(self) -> str:
+        return TEXTS["ConfirmText"]
+
+
+@pytest.fixture
+def bed(build, request) -> NativeBed:
+    need_root_and_strace()
+    return NativeBed(build / "way-back" / re.sub(r"[^A-Za-z0-9]+", "-", request.node.name)[:60], build)
+
+
+@pytest.mark.parametrize("situation", SITUATIONS, ids=lambda s: s.id)
+def test_the_way_back_of_a_killed_run(bed, situation):
+    problems = check(bed, situation)
+    assert not problems, "\n".join(problems)
+
+
+def test_a_relative_prefix_is_put_back_from_another_folder(bed):
+    """Killed while it wrote with --prefix naming the prefix from the folder above it: a run from
+    another folder, whose relative --prefix names nothing, puts nothing back and removes nothing;
+    the next run that reaches the game puts the file back, by the absolute path that the way back
+    holds."""
+    bed.killed_in_write(["--prefix", "prefix"], cwd=bed.work)
+    assert bed.way_backs() and bed.exe.read_bytes() != bed.old
+    bed.run("c\n", ["--prefix", "prefix"], cwd=bed.home)
+    assert bed.way_backs(), "a run that reached nothing removed the way back"
+    boxes = bed.run("c\n", ["--prefix", str(bed.prefix)], cwd=bed.home)
+    assert [text for _, text in boxes] == [bed.put_back_text(), bed.confirm_text()], boxes
+    assert bed.exe.read_bytes() == bed.old and not bed.way_backs()
+
+
+def test_a_state_folder_in_memory_keeps_no_way_back(bed):
+    """The state folder on a tmpfs, which a restart empties: the file is not written in place, and
+    the boxes say that it cannot be written."""
+    disk = bed.work / "tmpfs"
+    disk.mkdir()
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0777", "tmpfs", str(disk)]).returncode != 0:
+        (pytest.fail if require_all() else pytest.skip)("a tmpfs cannot be mounted here")
+    try:
+        boxes = bed.run("\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(disk)))
+        assert boxes == [("Olvan update", TEXTS["ConfirmText"]), ("olvan.pck", TEXTS["CannotOpenText"]),
+                         ("Olvan update", TEXTS["CannotWriteText"])], boxes
+        assert bed.exe.read_bytes() == bed.old and not list(disk.rglob("*way-back*"))
+    finally:
+        subprocess.run(["umount", "-l", str(disk)])
+
+
+def test_a_copy_that_waited_puts_back_what_the_first_left_before_it_writes(bed):
+    """A second copy waits at its confirmation while the first is killed in its write: confirmed,
+    it puts back the first one's way back, says so, and then writes the file whole."""
+    second = subprocess.Popen(PLAYER + [str(bed.program)], env=bed.env(), cwd=bed.work, stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        bed.killed_in_write()
+        assert bed.way_backs(), "the first copy left no way back"
+        out = second.communicate(b"\n\n\n\n\n", timeout=60)[0].decode()
+    finally:
+        second.kill()
+    texts = [text for _, _, text, _ in parse_terminal_boxes(out)]
+    assert texts == [TEXTS["ConfirmText"], bed.put_back_text(), TEXTS["FinishedText"]], texts
+    assert bed.exe.read_bytes() == bed.new and not bed.way_backs() and not bed.set_aside()
+
+
+# -- the crash states of a run that writes in place --------------------------------------------------
+
+# The calls of a run on the executable and its way back, and those that change what a power cut
+# keeps: a write since the file's last flush is lost, a name given since its folder's last flush
+# is not given.
+CALLS = ["pread64", "pwrite64", "write", "ftruncate", "fallocate", "fsync", "renameat2", "rename", "link",
+         "unlink", "openat", "close"]
+CALL = re.compile(r"^\d+ +(\w+)\((.*)\) += (-?\d+)")
+
+
+def calls_of(trace: Path) -> List[Tuple[str, str, int]]:
+    """The calls of an strace -y log: (name, arguments, result)."""
+    found = []
+    for line in trace.read_text(errors="replace").splitlines():
+        m = CALL.match(line)
+        if m and m.group(1) in CALLS:
+            found.append((m.group(1), m.group(2), int(m.group(3))))
+    return found
+
+
+def lost_in_power_cut(calls, bed: NativeBed) -> Tuple[Dict[str, List[Tuple[int, int]]], List[Tuple[str, str]]]:
+    """What a power cut after these calls loses: for each file, the byte ranges written since its
+    last flush; and the names given since the state folder's last flush, as (from, to)."""
+    written: Dict[str, List[Tuple[int, int]]] = {}
+    renamed: List[Tuple[str, str]] = []
+    for name, args, result in calls:
+        path = re.match(r"\d+<([^>]*)>", args)
+        path = path.group(1) if path else None
+        if name == "pwrite64" and result > 0:
+            offset = int(args.rsplit(",", 1)[1])
+            written.setdefault(path, []).append((offset, offset + result))
+        elif name in ("fsync",) and path:
+            if Path(path) == bed.state:
+                renamed = []
+            else:
+                written.pop(path, None)
+        elif name in ("renameat2", "rename") and result == 0:
+            names = re.findall(r'"([^"]*)"', args)
+            if len(names) >= 2:
+                renamed.append((names[0], names[1]))
+                # The bytes not yet flushed go with the file to its new name.
+                if names[0] in written:
+                    written[names[1]] = written.pop(names[0])
+    return written, renamed
+
+
+def power_cut(written, renamed, bed: NativeBed, every: int):
+    """Leaves the files as the power cut would, losing every every-th page written since the file's
+    last flush (each, where every is 1): a page of the executable within its old length keeps its
+    old bytes, which the disk still holds; one past them, and one of the way back, which the disk
+    never held, reads as zeros; each file keeps its size. The names lost are given back."""
+    for path, ranges in written.items():
+        if not os.path.exists(path):
+            continue
+        size = os.path.getsize(path)
+        old = bed.old if Path(path) == bed.exe else b""
+        with open(path, "r+b") as file:
+            for start, end in ranges:
+                for page in range(start - start % 4096, min(end, size), 4096):
+                    if (page // 4096) % every:
+                        continue
+                    lost_from, lost_to = max(page, start), min(page + 4096, end, size)
+                    kept = old[lost_from:lost_to]
+                    file.seek(lost_from)
+                    file.write(kept + bytes(lost_to - lost_from - len(kept)))
+    for source, target in reversed(renamed):
+        if os.path.exists(target) and not os.path.exists(source):
+            os.rename(target, source)
+
+
+def test_the_crash_states_of_a_run_that_writes_in_place(build):
+    """Killed at each call that the run makes on the executable or its way back, and after each
+    call powered off: the next run, cancelled, leaves the executable old, new, or, where it is
+    neither and its way back cannot be used, as it found it and says so; it never writes a byte
+    that is neither old nor new, and never takes the new executable back to the old one."""
+    need_root_and_strace()
+    work = build / "way-back-crash"
+    shutil.rmtree(work, ignore_errors=True)
+    count = NativeBed(work / "count", build)
+    trace = work / "count.trace"
+    subprocess.run(["strace", "-f", "-qq", "-y", "-o", str(trace), "-e", "trace=" + ",".join(CALLS), *PLAYER,
+                    str(count.program), "--yes"], env=count.env(), cwd=count.work, stdin=subprocess.DEVNULL,
+                   capture_output=True, check=True, timeout=60)
+    assert count.exe.read_bytes() == count.new, "the run without a crash"
+    # Each call on either file, as the how-manieth call of its name in the run.
+    calls = calls_of(trace)
+    touched = [(name, sum(1 for other, _, _ in calls[:index + 1] if other == name))
+               for index, (name, args, _) in enumerate(calls) if str(count.exe) in args or str(count.state) in args]
+    states, problems, put_back, torn = 0, [], 0, 0
+    for name, when in touched:
+        # Killed only, powered off losing every page written since its file's flush, and
+        # powered off losing every other one.
+        for powered_off in (0, 1, 2):
+            bed = NativeBed(work / f"{name}-{when}-{powered_off}", build, count.new)
+            killed = bed.work / "killed.trace"
+            subprocess.run(["strace", "-f", "-qq", "-y", "-o", str(killed), "-e", "trace=" + ",".join(CALLS),
+                            "-e", f"inject={name}:signal=KILL:when={when}", *PLAYER, str(bed.program), "--yes"],
+                           env=bed.env(), cwd=bed.work, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            if powered_off:
+                power_cut(*lost_in_power_cut(calls_of(killed), bed), bed, powered_off)
+            states += 1
+            before = bed.exe.read_bytes()
+            boxes = bed.next_run()
+            after = bed.exe.read_bytes()
+            texts = [text for _, text in boxes]
+            where = f"{['killed', 'powered off', 'powered off, every other page lost'][powered_off]} at {name} #{when}"
+            if bed.put_back_text() in texts:
+                put_back += 1
+            if after not in (bed.old, bed.new):
+                if after != before or bed.torn_text() not in texts:
+                    problems.append(f"{where}: the executable is neither old nor new, and was not left as it "
+                                    f"was with the player told")
+                torn += 1
+            if before == bed.new and after != bed.new:
+                problems.append(f"{where}: the new executable was taken back")
+            if bed.way_backs():
+                problems.append(f"{where}: a way back is left: {bed.way_backs()}")
+            shutil.rmtree(bed.work, ignore_errors=True)
+    print(f"{states} crash states: {put_back} put back, {torn} torn and told")
+    assert put_back, "no crash state had a file to put back"
+    assert not problems, "\n".join(problems)
