@@ -36,6 +36,8 @@ Tried *Current = nullptr;
 bool Yes = false;
 bool Unseen = false;
 const char *QuestionNote = nullptr;
+const char *Icon = nullptr;
+char StartupNotice[512];
 
 bool DisplayNamed() {
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -121,6 +123,44 @@ void WayFailed(const char *format, ...) {
 
 void AnswerYes() {
     Yes = true;
+}
+
+void KeepStartupNotice() {
+    const char *notice = std::getenv("DESKTOP_STARTUP_ID");
+    if (!notice) return;
+    if (std::strlen(notice) < sizeof StartupNotice) std::strcpy(StartupNotice, notice);
+    unsetenv("DESKTOP_STARTUP_ID");
+}
+
+const char *KeptStartupNotice() {
+    return StartupNotice[0] ? StartupNotice : nullptr;
+}
+
+const char *TakeStartupNotice() {
+    static char taken[sizeof StartupNotice];
+    if (!StartupNotice[0]) return nullptr;
+    std::memcpy(taken, StartupNotice, sizeof taken);
+    StartupNotice[0] = 0;
+    return taken;
+}
+
+void SetBoxIcon(const char *path) {
+    Icon = path;
+}
+
+const char *BoxIcon() {
+    return Icon;
+}
+
+void PrepareBoxes() {
+    ChooseWays();
+    for (size_t i = 0; i < Count; i++) {
+        if (Ways[i].failed) continue;
+        Current = &Ways[i];
+        const bool ready = !Ways[i].way->prepare || Ways[i].way->prepare();
+        Current = nullptr;
+        if (ready) return;
+    }
 }
 
 bool AnsweredYes() {

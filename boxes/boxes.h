@@ -15,6 +15,18 @@
 // Answers OK to every box that asks, without asking (--yes); the terminal still prints it.
 void AnswerYes();
 
+// The program's icon, a file, for the windows of the ways that show one; null for none.
+void SetBoxIcon(const char *path);
+
+// Keeps the startup notice that the desktop's launcher gave the program (DESKTOP_STARTUP_ID), for
+// the first box to end, and takes it out of the environment: no library started meanwhile ends it
+// before a box is on the screen, and reading the environment stays safe while one loads.
+void KeepStartupNotice();
+
+// Readies the first way that can show boxes (loads GTK and opens the display), so that the first
+// box comes sooner where something else runs meanwhile.
+void PrepareBoxes();
+
 // Sets a line shown below the text of every box that asks from now on (the prefix that the update
 // patches, where the player did not choose it); null for none.
 void SetQuestionNote(const char *note);

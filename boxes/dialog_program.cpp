@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "boxes/one_copy.h"
 #include "boxes/way.h"
 #include "shared/translation.h"
 
@@ -32,24 +34,41 @@ bool ReadInto(int fd, char *text, size_t room, size_t *length) {
     return true;
 }
 
-// The program's environment: this one's, but that a program started where LANG is unset or C (as
-// a desktop's menu may start this one) reads its arguments as UTF-8. Without a locale of UTF-8,
-// GLib refuses an argument of Japanese text, and zenity shows nothing.
-char *const *Environment() {
-    if (EnvironmentIsUtf8()) return environ;
+// Whether variable ("NAME=value") sets the variable that setting sets.
+bool SameName(const char *variable, const char *setting) {
+    const size_t length = std::strcspn(setting, "=");
+    return std::strncmp(variable, setting, length + 1) == 0;
+}
+
+// The program's environment: this one's, with settings in the place of the variables they set,
+// and that a program started where LANG is unset or C (as a desktop's menu may start this one)
+// reads its arguments as UTF-8. Without a locale of UTF-8, GLib refuses an argument of Japanese
+// text, and zenity shows nothing.
+char *const *Environment(const char *const *settings) {
     static char *copy[512];
     static char utf8[] = "LC_ALL=C.UTF-8";
+    const char *const none[] = {nullptr};
+    if (!settings) settings = none;
+    if (EnvironmentIsUtf8() && !settings[0]) return environ;
+    const size_t room = sizeof copy / sizeof *copy;
     size_t n = 0;
-    for (char **variable = environ; *variable && n + 2 < sizeof copy / sizeof *copy; variable++)
-        if (std::strncmp(*variable, "LC_ALL=", 7) != 0) copy[n++] = *variable;
-    copy[n++] = utf8;
+    for (char **variable = environ; *variable && n + 8 < room; variable++) {
+        bool replaced = !EnvironmentIsUtf8() && SameName(*variable, utf8);
+        for (const char *const *setting = settings; *setting; setting++)
+            replaced = replaced || SameName(*variable, *setting);
+        if (!replaced) copy[n++] = *variable;
+    }
+    if (!EnvironmentIsUtf8()) copy[n++] = utf8;
+    for (const char *const *setting = settings; *setting && n + 1 < room; setting++)
+        copy[n++] = const_cast<char *>(*setting);
     copy[n] = nullptr;
     return copy;
 }
 
 } // namespace
 
-void RunDialogProgram(const char *const *argv, DialogOutcome *outcome) {
+void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
+                      const char *const *settings) {
     outcome->program = argv[0];
     outcome->code = -1;
     outcome->out[0] = outcome->err[0] = 0;
@@ -64,21 +83,36 @@ void RunDialogProgram(const char *const *argv, DialogOutcome *outcome) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    // The startup notice that the program was given goes to the first dialog, which ends it.
+    const char *all[8] = {};
+    size_t count = 0;
+    for (; settings && settings[count] && count + 2 < sizeof all / sizeof *all; count++)
+        all[count] = settings[count];
+    static char notice[600];
+    const bool noticed =
+        KeptStartupNotice() && std::snprintf(notice, sizeof notice, "DESKTOP_STARTUP_ID=%s",
+                                             KeptStartupNotice()) < int(sizeof notice);
+    if (noticed) all[count] = notice;
     pid_t child = -1;
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr,
-                                     const_cast<char *const *>(argv), Environment());
+                                     const_cast<char *const *>(argv), Environment(all));
     posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0 && noticed) TakeStartupNotice();
     close(out[1]), close(err[1]);
     if (spawned == 0) {
         size_t outLength = 0, errLength = 0;
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        // Another copy of the program that asks for this one's box is told that it cannot be
+        // brought to the front: the box is the dialog program's window.
+        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {FrontRequests(), POLLIN, 0}};
         for (int open = 2; open > 0;) {
-            if (poll(fds, 2, -1) < 0) {
+            if (poll(fds, 3, -1) < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
+            if (fds[2].fd >= 0 && fds[2].revents)
+                AnswerFrontRequest([](const char *) { return false; });
             for (pollfd &fd : fds) {
-                if (fd.fd < 0 || !fd.revents) continue;
+                if (&fd == &fds[2] || fd.fd < 0 || !fd.revents) continue;
                 const bool more =
                     fd.fd == out[0]
                         ? ReadInto(fd.fd, outcome->out, sizeof outcome->out, &outLength)
@@ -134,4 +168,63 @@ bool EscapeMarkup(const char *text, char *out, size_t room) {
     }
     out[length] = 0;
     return true;
+}
+
+void ShortenMiddle(const char *text, size_t characters, char *out, size_t room) {
+    // The characters of UTF-8 are its bytes but those that go on one.
+    size_t count = 0;
+    for (const char *p = text; *p; p++) count += (uint8_t(*p) & 0xC0) != 0x80;
+    if (count <= characters || characters < 3) {
+        std::snprintf(out, room, "%s", text);
+        return;
+    }
+    const size_t head = (characters - 1) / 2, tail = characters - 1 - head;
+    // Where the head ends and the tail starts, at characters' starts.
+    const char *headEnd = text, *tailStart = text;
+    size_t seen = 0;
+    for (const char *p = text; *p; p++) {
+        if ((uint8_t(*p) & 0xC0) == 0x80) continue;
+        if (seen == head) headEnd = p;
+        if (seen == count - tail) tailStart = p;
+        seen++;
+    }
+    std::snprintf(out, room, "%.*s\u2026%s", int(headEnd - text), text, tailStart);
+}
+
+namespace {
+
+// A scale from the variable name, where it holds one from 1 to 8: after its first '=' where it
+// names screens ("eDP-1=2;HDMI-1=1.5;"), else whole.
+double ScaleOf(const char *name) {
+    const char *text = std::getenv(name);
+    if (!text) return 1;
+    if (const char *named = std::strchr(text, '=')) text = named + 1;
+    // Read with a point, whatever the locale's.
+    double scale = 0, unit = 1;
+    bool fraction = false;
+    for (; (*text >= '0' && *text <= '9') || (*text == '.' && !fraction); text++) {
+        if (*text == '.')
+            fraction = true;
+        else if (fraction)
+            scale += (*text - '0') * (unit /= 10);
+        else
+            scale = scale * 10 + (*text - '0');
+    }
+    return scale >= 1 && scale <= 8 ? scale : 1;
+}
+
+} // namespace
+
+double GtkScale() {
+    return ScaleOf("GDK_SCALE");
+}
+
+double QtScale() {
+    return ScaleOf("QT_SCALE_FACTOR") * ScaleOf("QT_SCREEN_SCALE_FACTORS");
+}
+
+ListWindow ListWindowAt(double scale) {
+    // Room on a screen of 1280 by 1024 for the window's frame and a panel.
+    const double width = 880, height = 420, roomX = 1240 / scale, roomY = 900 / scale;
+    return {int(width < roomX ? width : roomX), int(height < roomY ? height : roomY)};
 }

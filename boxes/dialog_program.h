@@ -16,8 +16,27 @@ struct DialogOutcome {
 };
 
 // Runs the program named by argv[0], found on PATH, with argv (ending in null) and standard input
-// from /dev/null, and waits for it to end.
-void RunDialogProgram(const char *const *argv, DialogOutcome *outcome);
+// from /dev/null, and waits for it to end; settings ("NAME=value", ending in null) change its
+// environment, where given.
+void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
+                      const char *const *settings = nullptr);
+
+// text, where it is longer than characters, with its middle given up for "…", in out (room bytes):
+// a path shortened for a list that cannot shorten it itself.
+void ShortenMiddle(const char *text, size_t characters, char *out, size_t room);
+
+// The scales by which a dialog program's window, its size given in its toolkit's pixels, grows on
+// the screen: GTK's (GDK_SCALE), and Qt's (QT_SCALE_FACTOR times the first of
+// QT_SCREEN_SCALE_FACTORS, as KDE's session sets them).
+double GtkScale();
+double QtScale();
+
+// A list's window: its width and height in the toolkit's pixels at scale, as the list wants them
+// where they fit a screen of 1280 by 1024 (the smallest that the list is made for), else smaller.
+struct ListWindow {
+    int width, height;
+};
+ListWindow ListWindowAt(double scale);
 
 // What the outcome means: 0 is OK, 1 is Cancel or the close box; a program that is not installed,
 // that a signal ended, or that ended with another code could not show the dialog, which it says

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boxes/dialog_program.h"
 #include "boxes/gtk_calls.h"
+#include "boxes/one_copy.h"
 #include "boxes/way.h"
 #include "shared/translation.h"
 
@@ -42,16 +44,56 @@ bool LoadGtk() {
     }
     OLVAN_GTK_CALLS(OLVAN_GTK_LOAD)
 #undef OLVAN_GTK_LOAD
+    // The program's name, which the desktop matches with its entry, and its locale, taken already.
+    Gtk.g_set_prgname("olvan-update");
+    Gtk.gtk_disable_setlocale();
     if (!Gtk.gtk_init_check(nullptr, nullptr)) {
         WayFailed("%s", _("GTK cannot open the display"));
         return false;
     }
+    // The program's icon on every window: from the file beside the program, else by its name in
+    // the icon theme, where the package puts it.
+    if (!BoxIcon() || !Gtk.gtk_window_set_default_icon_from_file(BoxIcon(), nullptr))
+        Gtk.gtk_window_set_default_icon_name("olvan-update");
     Loaded = true;
     return true;
 }
 
+// The dialog on the screen now, which another copy of the program may ask for.
+Object *Shown = nullptr;
+
+// Brings the dialog to the front, with the time that the startup notice of the copy that asked
+// carries, where it has one: the desktop then knows that the player asked for it just now.
+bool BringToFront(const char *notice) {
+    if (!Shown) return false;
+    if (notice) Gtk.gtk_window_set_startup_id(Shown, notice);
+    Gtk.gtk_window_present(Shown);
+    return true;
+}
+
+gboolean OnFrontRequest(int, unsigned, void *) {
+    AnswerFrontRequest(BringToFront);
+    return true;
+}
+
+// Makes the dialog a window of its own to the desktop: in the taskbar and the window switcher, as
+// GTK leaves a dialog out of them, with the program's icon and the box's caption as its title, in
+// the middle of the screen; and the one that another copy of the program brings to the front.
+void Show(Object *dialog, const char *caption) {
+    Gtk.gtk_window_set_title(dialog, caption);
+    Gtk.gtk_window_set_position(dialog, WindowPositionCenter);
+    Gtk.gtk_window_set_skip_taskbar_hint(dialog, 0);
+    Gtk.gtk_window_set_skip_pager_hint(dialog, 0);
+    if (const char *notice = TakeStartupNotice()) Gtk.gtk_window_set_startup_id(dialog, notice);
+    static bool watching = false;
+    if (!watching && FrontRequests() >= 0)
+        watching = Gtk.g_unix_fd_add(FrontRequests(), IoIn, OnFrontRequest, nullptr) != 0;
+    Shown = dialog;
+}
+
 // Takes the dialog off the screen before the next one comes.
 void Close(Object *dialog) {
+    Shown = nullptr;
     Gtk.gtk_widget_destroy(dialog);
     while (Gtk.gtk_events_pending()) Gtk.gtk_main_iteration();
 }
@@ -63,14 +105,13 @@ void AddButtons(Object *dialog, const Box &box) {
     Gtk.gtk_dialog_set_default_response(dialog, ResponseOk);
 }
 
-WayResult Show(const Box &box) {
+WayResult ShowBox(const Box &box) {
     if (!LoadGtk()) return WayUnavailable;
     Object *dialog =
         Gtk.gtk_message_dialog_new(nullptr, DialogModal, box.asks ? MessageQuestion : MessageOther,
                                    ButtonsNone, "%s", box.text);
     if (box.note) Gtk.gtk_message_dialog_format_secondary_text(dialog, "%s", box.note);
-    Gtk.gtk_window_set_title(dialog, box.caption);
-    Gtk.gtk_window_set_position(dialog, WindowPositionCenter);
+    Show(dialog, box.caption);
     AddButtons(dialog, box);
     const int response = Gtk.gtk_dialog_run(dialog);
     Close(dialog);
@@ -82,43 +123,78 @@ void OnRowActivated(Object *, void *, void *, void *dialog) {
     Gtk.gtk_dialog_response(static_cast<Object *>(dialog), ResponseOk);
 }
 
+// The work area of the screen, in the application's pixels: its size over its scale.
+Rectangle WorkArea() {
+    Rectangle area = {0, 0, 1024, 768};
+    Object *display = Gtk.gdk_display_get_default();
+    Object *monitor = display ? Gtk.gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display) monitor = Gtk.gdk_display_get_monitor(display, 0);
+    if (monitor) Gtk.gdk_monitor_get_workarea(monitor, &area);
+    return area;
+}
+
 // A label over a list with a column for each heading, the first row under the cursor, so that the
-// arrows move through the rows at once and Return takes the one under the cursor.
+// arrows move through the rows at once and Return takes the one under the cursor. The list fits
+// the screen at any scale: its paths are shortened in the middle, and whole in a row's tooltip.
 WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     if (!LoadGtk()) return WayUnavailable;
     Object *dialog = Gtk.gtk_dialog_new_with_buttons(box.caption, nullptr, DialogModal, nullptr);
     AddButtons(dialog, box);
-    Gtk.gtk_window_set_position(dialog, WindowPositionCenter);
-    Gtk.gtk_window_set_default_size(dialog, 760, 360);
+    Show(dialog, box.caption);
+    const Rectangle screen = WorkArea();
+    const int width = screen.width - 48 < 880 ? screen.width - 48 : 880;
+    const int height = screen.height - 48 < 420 ? screen.height - 48 : 420;
+    Gtk.gtk_window_set_default_size(dialog, width, height);
     Gtk.gtk_container_set_border_width(dialog, 8);
-    Object *area = Gtk.gtk_dialog_get_content_area(dialog);
-    Gtk.gtk_box_set_spacing(area, 8);
+    Object *content = Gtk.gtk_dialog_get_content_area(dialog);
+    Gtk.gtk_box_set_spacing(content, 8);
     Object *label = Gtk.gtk_label_new(box.text);
     Gtk.gtk_label_set_xalign(label, 0);
-    Gtk.gtk_container_add(area, label);
+    Gtk.gtk_container_add(content, label);
 
-    Object *store = Gtk.gtk_list_store_new(int(ChoiceColumns + 1), TypeInt, TypeString, TypeString,
-                                           TypeString, TypeString);
+    // The row's index, a string for each column, and the row's tooltip (markup).
+    Object *store = Gtk.gtk_list_store_new(int(ChoiceColumns + 2), TypeInt, TypeString, TypeString,
+                                           TypeString, TypeString, TypeString);
     static_assert(ChoiceColumns == 4, "a string for each column, after the row's index");
+    constexpr int TooltipColumn = int(ChoiceColumns + 1);
     for (size_t i = 0; i < list.count; i++) {
         TreeIter row;
+        char tooltip[4096];
+        if (!EscapeMarkup(list.rows[i].tooltip, tooltip, sizeof tooltip)) tooltip[0] = 0;
         Gtk.gtk_list_store_append(store, &row);
         Gtk.gtk_list_store_set(store, &row, 0, int(i), 1, list.rows[i].columns[0], 2,
                                list.rows[i].columns[1], 3, list.rows[i].columns[2], 4,
-                               list.rows[i].columns[3], -1);
+                               list.rows[i].columns[3], TooltipColumn, tooltip, -1);
     }
     Object *view = Gtk.gtk_tree_view_new_with_model(store);
     Gtk.g_object_unref(store);
-    for (size_t column = 0; column < ChoiceColumns; column++)
-        Gtk.gtk_tree_view_insert_column_with_attributes(view, -1, list.headings[column],
-                                                        Gtk.gtk_cell_renderer_text_new(), "text",
-                                                        int(column + 1), nullptr);
+    for (size_t column = 0; column < ChoiceColumns; column++) {
+        Object *renderer = Gtk.gtk_cell_renderer_text_new();
+        // The launcher keeps its width; a long name is cut at its end, and the paths are
+        // shortened in the middle, the prefix taking what the others leave.
+        const bool prefix = column == 2;
+        if (column == 1)
+            Gtk.g_object_set(renderer, "ellipsize", EllipsizeEnd, "width-chars", 16,
+                             "max-width-chars", 24, nullptr);
+        else if (prefix)
+            Gtk.g_object_set(renderer, "ellipsize", EllipsizeMiddle, "width-chars", 20, nullptr);
+        else if (column == 3)
+            Gtk.g_object_set(renderer, "ellipsize", EllipsizeMiddle, "width-chars", 12,
+                             "max-width-chars", 32, nullptr);
+        Gtk.gtk_tree_view_insert_column_with_attributes(view, -1, list.headings[column], renderer,
+                                                        "text", int(column + 1), nullptr);
+        Object *added = Gtk.gtk_tree_view_get_column(view, int(column));
+        Gtk.gtk_tree_view_column_set_resizable(added, 1);
+        Gtk.gtk_tree_view_column_set_expand(added, prefix);
+    }
+    Gtk.gtk_tree_view_set_tooltip_column(view, TooltipColumn);
     Gtk.g_signal_connect_data(view, "row-activated", OnRowActivated, dialog, nullptr, 0);
     Object *scrolled = Gtk.gtk_scrolled_window_new(nullptr, nullptr);
-    Gtk.gtk_scrolled_window_set_policy(scrolled, PolicyAutomatic, PolicyAutomatic);
+    // Never scrolled sideways: the columns fit the window, which fits the screen.
+    Gtk.gtk_scrolled_window_set_policy(scrolled, PolicyNever, PolicyAutomatic);
     Gtk.gtk_widget_set_vexpand(scrolled, 1);
     Gtk.gtk_container_add(scrolled, view);
-    Gtk.gtk_container_add(area, scrolled);
+    Gtk.gtk_container_add(content, scrolled);
     Gtk.gtk_widget_show_all(dialog);
     // Where no window manager gives a new window the keyboard, the dialog takes it.
     Gtk.gtk_window_present(dialog);
@@ -128,13 +204,18 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     }
     Gtk.gtk_widget_grab_focus(view);
 
-    const int response = Gtk.gtk_dialog_run(dialog);
+    // OK with no row chosen (the player took the cursor's row away) waits for one: it ends
+    // nothing unsaid.
     TreeIter row;
     Object *model = nullptr;
     int index = -1;
-    if (response == ResponseOk &&
-        Gtk.gtk_tree_selection_get_selected(Gtk.gtk_tree_view_get_selection(view), &model, &row))
-        Gtk.gtk_tree_model_get(model, &row, 0, &index, -1);
+    while (Gtk.gtk_dialog_run(dialog) == ResponseOk) {
+        if (Gtk.gtk_tree_selection_get_selected(Gtk.gtk_tree_view_get_selection(view), &model,
+                                                &row)) {
+            Gtk.gtk_tree_model_get(model, &row, 0, &index, -1);
+            break;
+        }
+    }
     Close(dialog);
     if (index < 0 || size_t(index) >= list.count) return WayCancel;
     *chosen = size_t(index);
@@ -146,7 +227,7 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     Object *dialog =
         Gtk.gtk_file_chooser_dialog_new(box.text, nullptr, FileChooserSelectFolder, nullptr);
     AddButtons(dialog, box);
-    Gtk.gtk_window_set_position(dialog, WindowPositionCenter);
+    Show(dialog, box.text);
     if (start) Gtk.gtk_file_chooser_set_current_folder(dialog, start);
     const int response = Gtk.gtk_dialog_run(dialog);
     char *chosen = response == ResponseOk ? Gtk.gtk_file_chooser_get_filename(dialog) : nullptr;
@@ -158,4 +239,4 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
 
 } // namespace
 
-const BoxWay GtkWay = {"gtk", Show, Choose, ChooseFolder};
+const BoxWay GtkWay = {"gtk", ShowBox, Choose, ChooseFolder, LoadGtk};

@@ -20,6 +20,12 @@ struct TreeIter {
     void *userData3;
 };
 
+// A GdkRectangle: a monitor's work area, in the application's pixels (the screen's over its
+// scale).
+struct Rectangle {
+    int x, y, width, height;
+};
+
 constexpr int DialogModal = 1;               // GTK_DIALOG_MODAL
 constexpr int MessageQuestion = 2;           // GTK_MESSAGE_QUESTION
 constexpr int MessageOther = 4;              // GTK_MESSAGE_OTHER: no icon
@@ -29,13 +35,19 @@ constexpr int ResponseOk = -5;               // GTK_RESPONSE_OK
 constexpr int ResponseCancel = -6;           // GTK_RESPONSE_CANCEL
 constexpr int FileChooserSelectFolder = 2;   // GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
 constexpr int PolicyAutomatic = 1;           // GTK_POLICY_AUTOMATIC
+constexpr int PolicyNever = 2;               // GTK_POLICY_NEVER
 constexpr int WindowPositionCenter = 1;      // GTK_WIN_POS_CENTER
 constexpr GType TypeInt = GType(6) << 2;     // G_TYPE_INT
 constexpr GType TypeString = GType(16) << 2; // G_TYPE_STRING
+constexpr int EllipsizeMiddle = 2;           // PANGO_ELLIPSIZE_MIDDLE
+constexpr int EllipsizeEnd = 3;              // PANGO_ELLIPSIZE_END
+constexpr unsigned IoIn = 1;                 // G_IO_IN
 using RowActivated = void (*)(Object *view, void *path, void *column, void *dialog);
+using FdReady = gboolean (*)(int fd, unsigned condition, void *data);
 
 // Each call that the boxes make: its name, and its type.
 #define OLVAN_GTK_CALLS(CALL)                                                                      \
+    CALL(gtk_disable_setlocale, void (*)())                                                        \
     CALL(gtk_init_check, gboolean (*)(int *, char ***))                                            \
     CALL(gtk_message_dialog_new, Object *(*)(Object *, int, int, int, const char *, ...))          \
     CALL(gtk_message_dialog_format_secondary_text, void (*)(Object *, const char *, ...))          \
@@ -50,6 +62,15 @@ using RowActivated = void (*)(Object *view, void *path, void *column, void *dial
     CALL(gtk_window_set_position, void (*)(Object *, int))                                         \
     CALL(gtk_window_set_default_size, void (*)(Object *, int, int))                                \
     CALL(gtk_window_present, void (*)(Object *))                                                   \
+    CALL(gtk_window_set_startup_id, void (*)(Object *, const char *))                              \
+    CALL(gtk_window_set_skip_taskbar_hint, void (*)(Object *, gboolean))                           \
+    CALL(gtk_window_set_skip_pager_hint, void (*)(Object *, gboolean))                             \
+    CALL(gtk_window_set_default_icon_from_file, gboolean (*)(const char *, void **))               \
+    CALL(gtk_window_set_default_icon_name, void (*)(const char *))                                 \
+    CALL(gdk_display_get_default, Object *(*)())                                                   \
+    CALL(gdk_display_get_primary_monitor, Object *(*)(Object *))                                   \
+    CALL(gdk_display_get_monitor, Object *(*)(Object *, int))                                      \
+    CALL(gdk_monitor_get_workarea, void (*)(Object *, Rectangle *))                                \
     CALL(gtk_widget_destroy, void (*)(Object *))                                                   \
     CALL(gtk_widget_show_all, void (*)(Object *))                                                  \
     CALL(gtk_widget_grab_focus, void (*)(Object *))                                                \
@@ -69,6 +90,10 @@ using RowActivated = void (*)(Object *view, void *path, void *column, void *dial
     CALL(gtk_tree_view_insert_column_with_attributes,                                              \
          int (*)(Object *, int, const char *, Object *, ...))                                      \
     CALL(gtk_tree_view_get_selection, Object *(*)(Object *))                                       \
+    CALL(gtk_tree_view_get_column, Object *(*)(Object *, int))                                     \
+    CALL(gtk_tree_view_column_set_expand, void (*)(Object *, gboolean))                            \
+    CALL(gtk_tree_view_column_set_resizable, void (*)(Object *, gboolean))                         \
+    CALL(gtk_tree_view_set_tooltip_column, void (*)(Object *, int))                                \
     CALL(gtk_tree_selection_get_selected, gboolean (*)(Object *, Object **, TreeIter *))           \
     CALL(gtk_tree_model_get, void (*)(Object *, TreeIter *, ...))                                  \
     CALL(gtk_tree_path_new_first, void *(*)())                                                     \
@@ -81,6 +106,9 @@ using RowActivated = void (*)(Object *view, void *path, void *column, void *dial
     CALL(g_signal_connect_data,                                                                    \
          unsigned long (*)(Object *, const char *, RowActivated, Object *, void *, int))           \
     CALL(g_object_unref, void (*)(Object *))                                                       \
+    CALL(g_object_set, void (*)(Object *, const char *, ...))                                      \
+    CALL(g_unix_fd_add, unsigned (*)(int, unsigned, FdReady, void *))                              \
+    CALL(g_set_prgname, void (*)(const char *))                                                    \
     CALL(g_free, void (*)(void *))
 
 } // namespace gtk3

@@ -16,45 +16,79 @@ namespace {
 DialogOutcome Outcome;
 char Text[4096];
 
+// kdialog lays out its buttons as the desktop it believes it is on does: outside KDE (on GNOME,
+// Xfce), Cancel comes first with the focus, and Return answers it. Told that it is on KDE, it puts
+// the focus on OK, as the confirmation needs.
+const char *const AsOnKde[] = {"XDG_CURRENT_DESKTOP=KDE", nullptr};
+
 WayResult Answer(bool asks = false) {
     return asks && Outcome.code == 2 ? WayCancel : AnswerOf(&Outcome);
+}
+
+// Ends argv, from n on, with the program's icon, where it has one.
+void EndWithIcon(const char **argv, size_t n) {
+    if (BoxIcon()) argv[n++] = "--icon", argv[n++] = BoxIcon();
+    argv[n] = nullptr;
 }
 
 WayResult Show(const Box &box) {
     if (std::snprintf(Text, sizeof Text, "%s%s%s", box.text, box.note ? "\n\n" : "",
                       box.note ? box.note : "") >= int(sizeof Text))
         return WayUnavailable;
-    const char *const tells[] = {"kdialog", "--title", box.caption, "--msgbox", Text, nullptr};
-    const char *const asks[] = {"kdialog",     "--title",   box.caption,  "--yesno",   Text,
-                                "--yes-label", box.okLabel, "--no-label", _("Cancel"), nullptr};
-    RunDialogProgram(box.asks ? asks : tells, &Outcome);
+    const char *argv[16];
+    size_t n = 0;
+    for (const char *option : {"kdialog", "--title", box.caption, box.asks ? "--yesno" : "--msgbox",
+                               static_cast<const char *>(Text)})
+        argv[n++] = option;
+    if (box.asks) {
+        for (const char *option :
+             {"--yes-label", box.okLabel, "--no-label", static_cast<const char *>(_("Cancel"))})
+            argv[n++] = option;
+    }
+    EndWithIcon(argv, n);
+    RunDialogProgram(argv, &Outcome, AsOnKde);
     return Answer(box.asks);
 }
 
-// A menu of the rows' lines, each tagged with its number, which kdialog prints for the one chosen.
+// A menu of the rows, each in a short line, its launcher first, tagged with its number, which
+// kdialog prints for the one chosen; the first is highlighted, so that Return takes it, and the
+// window is wide enough for the lines and fits the screen at Qt's scale.
 WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
-    const char *argv[8 + 2 * MaxChoiceRows];
-    char numbers[MaxChoiceRows][24];
+    const char *argv[16 + 2 * MaxChoiceRows];
+    char numbers[MaxChoiceRows][24], geometry[32];
+    const ListWindow window = ListWindowAt(QtScale());
+    std::snprintf(geometry, sizeof geometry, "%dx%d", window.width, window.height);
     size_t n = 0;
-    for (const char *option : {"kdialog", "--title", box.caption, "--menu", box.text})
+    for (const char *option :
+         {"kdialog", "--title", box.caption, "--geometry", static_cast<const char *>(geometry),
+          "--default", "1", "--menu", box.text})
         argv[n++] = option;
     for (size_t i = 0; i < list.count; i++) {
         std::snprintf(numbers[i], sizeof numbers[i], "%zu", i + 1);
         argv[n++] = numbers[i];
-        argv[n++] = list.rows[i].line;
+        argv[n++] = list.rows[i].label;
     }
-    argv[n] = nullptr;
-    RunDialogProgram(argv, &Outcome);
-    return ChosenRow(Answer(), Outcome, list.count, chosen);
+    EndWithIcon(argv, n);
+    // OK with no row chosen asks again: it ends nothing unsaid.
+    for (;;) {
+        RunDialogProgram(argv, &Outcome, AsOnKde);
+        const WayResult answer = Answer();
+        if (answer != WayOk || std::strtol(Outcome.out, nullptr, 10) >= 1)
+            return ChosenRow(answer, Outcome, list.count, chosen);
+    }
 }
 
 WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
-    const char *const argv[] = {"kdialog",           "--title", box.text, "--getexistingdirectory",
-                                start ? start : ".", nullptr};
-    RunDialogProgram(argv, &Outcome);
+    const char *argv[10];
+    size_t n = 0;
+    for (const char *option :
+         {"kdialog", "--title", box.text, "--getexistingdirectory", start ? start : "."})
+        argv[n++] = option;
+    EndWithIcon(argv, n);
+    RunDialogProgram(argv, &Outcome, AsOnKde);
     return ChosenFolder(Answer(), &Outcome, folder, room);
 }
 
 } // namespace
 
-const BoxWay KdialogWay = {"kdialog", Show, Choose, ChooseFolder};
+const BoxWay KdialogWay = {"kdialog", Show, Choose, ChooseFolder, nullptr};

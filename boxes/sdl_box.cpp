@@ -45,16 +45,17 @@ bool LoadSdl() {
 
 char Text[4096];
 
-WayResult ShowBox(const Box &box, const char *below) {
+// The box, with below under its text, and its OK button and, where it asks, the second button
+// labelled as given: Cancel, in the player's language, unless another word says what it does.
+WayResult ShowBox(const Box &box, const char *below, const char *okLabel, const char *cancelLabel) {
     if (!LoadSdl()) return WayUnavailable;
     std::snprintf(Text, sizeof Text, "%s%s%s", box.text, below ? "\n\n" : "", below ? below : "");
-    // OK, and Cancel in the player's language.
     const MessageBoxButtonData okOnly[] = {
-        {ButtonReturnKeyDefault | ButtonEscapeKeyDefault, OkButton, box.okLabel},
+        {ButtonReturnKeyDefault | ButtonEscapeKeyDefault, OkButton, okLabel},
     };
     const MessageBoxButtonData okCancel[] = {
-        {ButtonReturnKeyDefault, OkButton, box.okLabel},
-        {ButtonEscapeKeyDefault, CancelButton, _("Cancel")},
+        {ButtonReturnKeyDefault, OkButton, okLabel},
+        {ButtonEscapeKeyDefault, CancelButton, cancelLabel},
     };
     const MessageBoxData data = {
         box.asks ? MessageBoxInformation : 0u, nullptr, box.caption, Text, box.asks ? 2 : 1,
@@ -70,14 +71,17 @@ WayResult ShowBox(const Box &box, const char *below) {
 }
 
 WayResult Show(const Box &box) {
-    return ShowBox(box, box.note);
+    return ShowBox(box, box.note, box.okLabel, _("Cancel"));
 }
 
-// A box for each row in turn, until one is answered OK: Return takes the row, Escape goes on to
-// the next; past the last, nothing is chosen.
+// SDL's box has no list: a box for each row in turn, its buttons saying what they do, until one
+// is answered: Return updates that copy, Escape goes on to the next; the last one's second button
+// is Cancel, past which nothing is chosen.
 WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     for (size_t i = 0; i < list.count; i++) {
-        const WayResult result = ShowBox(box, list.rows[i].line);
+        const bool last = i + 1 == list.count;
+        const WayResult result = ShowBox(box, list.rows[i].label, _("Update this copy"),
+                                         last ? _("Cancel") : _("Next copy"));
         if (result != WayCancel) {
             *chosen = i;
             return result;
@@ -88,4 +92,6 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
 
 } // namespace
 
-const BoxWay SdlWay = {"sdl", Show, Choose, nullptr};
+// Loading SDL sets the locale's variable, which is not done while the search reads the
+// environment: it is loaded when its first box is shown.
+const BoxWay SdlWay = {"sdl", Show, Choose, nullptr, nullptr};

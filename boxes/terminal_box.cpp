@@ -173,7 +173,7 @@ WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) 
 
 } // namespace
 
-const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder};
+const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder, nullptr};
 
 bool ShowTerminalBox(const Box &box, bool answered) {
     PutHead(box);

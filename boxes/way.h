@@ -29,7 +29,9 @@ constexpr size_t MaxChoiceRows = 64;
 constexpr size_t ChoiceColumns = 4;
 struct ChoiceRow {
     const char *columns[ChoiceColumns];
-    const char *line;
+    const char *line;    // the row in one line, whole, for a way that shows text alone
+    const char *tooltip; // what the row's columns shorten, whole, for a way that shows it
+    const char *label;   // the row in one short line, its first column first, for a menu
 };
 struct ChoiceList {
     const char *headings[ChoiceColumns];
@@ -47,7 +49,21 @@ struct BoxWay {
     // A folder chooser, which starts in start and writes the folder chosen into folder (room
     // bytes); null where the way has none.
     WayResult (*chooseFolder)(const Box &box, const char *start, char *folder, size_t room);
+    // Readies the way before its first box (loads its library), false where it cannot show
+    // boxes; null where there is nothing to ready.
+    bool (*prepare)();
 };
+
+// The startup notice that the program was given, for the first window that a way shows to end;
+// null where there is none or a window has taken it.
+const char *KeptStartupNotice();
+
+// The startup notice, as KeptStartupNotice(), taken by the window that ends it.
+const char *TakeStartupNotice();
+
+// The program's icon, a file beside the program, for a way that shows it; null where there is
+// none.
+const char *BoxIcon();
 
 // The ways that names (OLVAN_BOXES: way names separated by commas) names, each once, in its order,
 // in out, which has room for every way; returns how many. A name of no way is passed over.

@@ -15,10 +15,12 @@
 namespace {
 
 DialogOutcome Outcome;
-char Title[512], Text[4096], OkLabel[256], Cancel[256];
+char Title[512], Text[4096], OkLabel[256], Cancel[256], Icon[4200];
 
-// The options that every dialog takes: its caption, its text, the labels of OK and Cancel.
+// The options that every dialog takes: its caption, its text, the labels of OK and Cancel, and
+// the program's icon, where it has one.
 bool Common(const Box &box, const char *below) {
+    std::snprintf(Icon, sizeof Icon, "--window-icon=%s", BoxIcon() ? BoxIcon() : "info");
     char text[sizeof Text - 64];
     const bool fits =
         std::snprintf(Title, sizeof Title, "--title=%s", box.caption) < int(sizeof Title) &&
@@ -44,28 +46,38 @@ WayResult Show(const Box &box) {
     if (!Common(box, box.note)) return WayUnavailable;
     // A box that tells has no Cancel to label.
     const char *const argv[] = {
-        "zenity",    box.asks ? "--question" : "--info", Title,  Text, OkLabel,
+        "zenity",    box.asks ? "--question" : "--info", Title,  Text, OkLabel, Icon,
         "--no-wrap", box.asks ? Cancel : nullptr,        nullptr};
     RunDialogProgram(argv, &Outcome);
     return Answer();
 }
 
+// A list of radio buttons, the first row's set, so that Return takes it and OK always has a row;
+// a hidden column of each row's number, which zenity prints for the row chosen. The paths are
+// shortened in the middle, as zenity cannot shorten them, and the window fits the screen at
+// GTK's scale.
 WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     if (!Common(box, nullptr)) return WayUnavailable;
-    // A hidden column of each row's number, which zenity prints for the row chosen.
-    const char *argv[16 + ChoiceColumns + MaxChoiceRows * (ChoiceColumns + 1)];
-    char columns[ChoiceColumns][256], numbers[MaxChoiceRows][24];
+    const char *argv[16 + ChoiceColumns + MaxChoiceRows * (ChoiceColumns + 2)];
+    char columns[ChoiceColumns][256], numbers[MaxChoiceRows][24], width[32], height[32];
+    static char cells[MaxChoiceRows][ChoiceColumns][512];
+    const ListWindow window = ListWindowAt(GtkScale());
+    std::snprintf(width, sizeof width, "--width=%d", window.width);
+    std::snprintf(height, sizeof height, "--height=%d", window.height);
     size_t n = 0;
     const char *const options[] = {"zenity",
                                    "--list",
+                                   "--radiolist",
                                    Title,
                                    Text,
                                    OkLabel,
                                    Cancel,
-                                   "--width=800",
-                                   "--height=400",
-                                   "--hide-column=1",
-                                   "--print-column=1",
+                                   Icon,
+                                   width,
+                                   height,
+                                   "--hide-column=2",
+                                   "--print-column=2",
+                                   "--column= ",
                                    "--column=#"};
     for (const char *option : options) argv[n++] = option;
     for (size_t column = 0; column < ChoiceColumns; column++) {
@@ -74,26 +86,36 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         argv[n++] = columns[column];
     }
     for (size_t i = 0; i < list.count; i++) {
+        argv[n++] = i == 0 ? "TRUE" : "FALSE";
         std::snprintf(numbers[i], sizeof numbers[i], "%zu", i + 1);
         argv[n++] = numbers[i];
-        for (const char *cell : list.rows[i].columns) argv[n++] = cell;
+        for (size_t column = 0; column < ChoiceColumns; column++) {
+            ShortenMiddle(list.rows[i].columns[column], column >= 2 ? 28 : 14, cells[i][column],
+                          sizeof cells[i][column]);
+            argv[n++] = cells[i][column];
+        }
     }
     argv[n] = nullptr;
-    RunDialogProgram(argv, &Outcome);
-    // OK with no row chosen chooses none.
-    return ChosenRow(Answer(), Outcome, list.count, chosen);
+    // OK with no row chosen, where a row could be unset, asks again: it ends nothing unsaid.
+    for (;;) {
+        RunDialogProgram(argv, &Outcome);
+        const WayResult answer = Answer();
+        if (answer != WayOk || std::strtol(Outcome.out, nullptr, 10) >= 1)
+            return ChosenRow(answer, Outcome, list.count, chosen);
+    }
 }
 
 WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
     char title[sizeof Title], filename[4200];
     std::snprintf(title, sizeof title, "--title=%s", box.text);
     std::snprintf(filename, sizeof filename, "--filename=%s/", start ? start : "");
-    const char *const argv[] = {"zenity", "--file-selection", "--directory",
-                                title,    filename,           nullptr};
+    std::snprintf(Icon, sizeof Icon, "--window-icon=%s", BoxIcon() ? BoxIcon() : "info");
+    const char *const argv[] = {"zenity", "--file-selection", "--directory", title, filename, Icon,
+                                nullptr};
     RunDialogProgram(argv, &Outcome);
     return ChosenFolder(Answer(), &Outcome, folder, room);
 }
 
 } // namespace
 
-const BoxWay ZenityWay = {"zenity", Show, Choose, ChooseFolder};
+const BoxWay ZenityWay = {"zenity", Show, Choose, ChooseFolder, nullptr};

@@ -1,5 +1,7 @@
 #include "cli/choose_prefix.h"
 
+#include <pthread.h>
+
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -50,6 +52,8 @@ constexpr char NoChooserText[] = N_("No folder chooser can be shown here.\n"
                                     "the prefix.");
 // TRANSLATORS: below the confirmation; the prefix, and its launcher with the game's name there.
 constexpr char PrefixNoteFormat[] = N_("Wine prefix: %s (%s)");
+// TRANSLATORS: below the confirmation; the prefix that the player chose in the folder chooser.
+constexpr char ChosenNoteFormat[] = N_("Wine prefix: %s (chosen by hand)");
 
 // TRANSLATORS: on standard error, for --check; %s is the folder of the prefix that the variable
 // WINEPREFIX names. The prefixes follow, a line each.
@@ -60,24 +64,63 @@ constexpr char ElsewhereWithoutBoxesText[] =
 char Text[PATH_MAX + 2048];
 char Note[PATH_MAX + 400];
 
+// A path as the boxes show it: whole on the terminal, and in a box on the desktop as PathInABox
+// shows it.
+struct ShownPath {
+    explicit ShownPath(const char *path) {
+        if (BoxesGoToTerminal())
+            std::snprintf(text, sizeof text, "%s", path);
+        else
+            PathInABox(path, text, sizeof text);
+    }
+    char text[PATH_MAX + 256];
+};
+
 // $WINEPREFIX, where it names a prefix.
 const char *Variable() {
     const char *variable = std::getenv("WINEPREFIX");
     return variable && *variable ? variable : nullptr;
 }
 
+void *Search(void *found) {
+    FindGamePrefixes(static_cast<FoundPrefixes *>(found));
+    return nullptr;
+}
+
+// The search, and where boxes follow it, their way readied meanwhile (GTK loaded, the display
+// opened): the first box comes as soon as the search ends.
+void SearchReadyingBoxes(FoundPrefixes *found, bool boxesFollow) {
+    pthread_t searching;
+    if (!boxesFollow || pthread_create(&searching, nullptr, Search, found) != 0) {
+        Search(found);
+        return;
+    }
+    PrepareBoxes();
+    pthread_join(searching, nullptr);
+}
+
 // The rule of this run (cli/prefix_rule.h), with the copies that the search finds where it needs
-// them, in found.
-PrefixRule Decide(const char *named, const char *variable, FoundPrefixes *found) {
+// them, in found; where boxesFollow, their way is readied while the search runs.
+PrefixRule Decide(const char *named, const char *variable, FoundPrefixes *found, bool boxesFollow) {
     PrefixFacts facts;
     facts.named = named != nullptr;
     facts.variableSet = variable != nullptr;
     facts.variableHoldsGame = variable && !named && PrefixHoldsGame(variable);
     if (PrefixRuleNeedsSearch(facts)) {
-        FindGamePrefixes(found);
+        SearchReadyingBoxes(found, boxesFollow);
         facts.copiesFound = found->Count();
     }
     return DecidePrefix(facts);
+}
+
+// Takes the copy, and names it below the confirmation, whichever way it was chosen: the player
+// checks it before a file is written.
+void Take(const FoundPrefix &copy) {
+    SetWinePrefix(copy.path);
+    char described[320];
+    DescribeCopy(copy, described, sizeof described);
+    std::snprintf(Note, sizeof Note, _(PrefixNoteFormat), ShownPath(copy.path).text, described);
+    SetQuestionNote(Note);
 }
 
 // The player chooses one of the copies found, under text; false where none is chosen.
@@ -85,7 +128,7 @@ bool ChooseAmong(const FoundPrefixes &found, const char *text) {
     const ChoiceList list = CopiesAsRows(found, !BoxesGoToTerminal());
     const long chosen = ShowChoice(text, AppCaption, list, _(PatchLabel));
     if (chosen < 0) return false;
-    SetWinePrefix(CopyOfRow(size_t(chosen)).path);
+    Take(CopyOfRow(size_t(chosen)));
     return true;
 }
 
@@ -106,9 +149,11 @@ bool ChooseByHand(const char *why) {
         if (result == WayCancel) return false;
         if (FindPrefixAbove(folder, prefix)) {
             SetWinePrefix(prefix);
+            std::snprintf(Note, sizeof Note, _(ChosenNoteFormat), ShownPath(prefix).text);
+            SetQuestionNote(Note);
             return true;
         }
-        std::snprintf(Text, sizeof Text, _(NotInPrefixText), folder);
+        std::snprintf(Text, sizeof Text, _(NotInPrefixText), ShownPath(folder).text);
     }
 }
 
@@ -117,7 +162,7 @@ bool ChooseByHand(const char *why) {
 bool ChoosePrefix(const char *named) {
     const char *variable = Variable();
     FoundPrefixes found;
-    const PrefixRule rule = Decide(named, variable, &found);
+    const PrefixRule rule = Decide(named, variable, &found, !BoxesGoToTerminal());
     switch (rule.way) {
     case UseNamed:
         SetWinePrefix(named);
@@ -125,18 +170,13 @@ bool ChoosePrefix(const char *named) {
     case UseVariable:
         SetWinePrefix(variable);
         return true;
-    case UseOnlyCopy: {
+    case UseOnlyCopy:
         // The player did not choose it, so its confirmation says which it is.
-        SetWinePrefix(found[0].path);
-        char described[320];
-        DescribeCopy(found[0], described, sizeof described);
-        std::snprintf(Note, sizeof Note, _(PrefixNoteFormat), found[0].path, described);
-        SetQuestionNote(Note);
+        Take(found[0]);
         return true;
-    }
     case PlayerChoosesCopy:
         if (rule.variableLacksGame)
-            std::snprintf(Text, sizeof Text, _(ElsewhereText), variable);
+            std::snprintf(Text, sizeof Text, _(ElsewhereText), ShownPath(variable).text);
         else
             // The terminal's words ask for a number.
             std::snprintf(Text, sizeof Text, "%s",
@@ -145,7 +185,7 @@ bool ChoosePrefix(const char *named) {
     case PlayerChoosesFolder: {
         char why[PATH_MAX + 400];
         if (rule.variableLacksGame)
-            std::snprintf(why, sizeof why, _(NoneAtVariableText), variable);
+            std::snprintf(why, sizeof why, _(NoneAtVariableText), ShownPath(variable).text);
         else
             std::snprintf(why, sizeof why, "%s", _(NoneFoundText));
         return ChooseByHand(why);
@@ -157,7 +197,7 @@ bool ChoosePrefix(const char *named) {
 bool ChoosePrefixWithoutBoxes(const char *named) {
     const char *variable = Variable();
     FoundPrefixes found;
-    const PrefixRule rule = Decide(named, variable, &found);
+    const PrefixRule rule = Decide(named, variable, &found, false);
     switch (rule.way) {
     case UseNamed:
         SetWinePrefix(named);

@@ -4,9 +4,11 @@
 // Cancel, or write past a row.
 #include <SDL_messagebox.h>
 #include <dlfcn.h>
+#include <gdk/gdk.h>
 #include <glib-object.h>
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <pango/pango-layout.h>
 #include <sanitizer/lsan_interface.h>
 #include <stddef.h>
 
@@ -30,7 +32,13 @@ static_assert(gtk3::ResponseOk == GTK_RESPONSE_OK);
 static_assert(gtk3::ResponseCancel == GTK_RESPONSE_CANCEL);
 static_assert(gtk3::FileChooserSelectFolder == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
 static_assert(gtk3::PolicyAutomatic == GTK_POLICY_AUTOMATIC);
+static_assert(gtk3::PolicyNever == GTK_POLICY_NEVER);
 static_assert(gtk3::WindowPositionCenter == GTK_WIN_POS_CENTER);
+static_assert(gtk3::EllipsizeMiddle == PANGO_ELLIPSIZE_MIDDLE);
+static_assert(gtk3::EllipsizeEnd == PANGO_ELLIPSIZE_END);
+static_assert(gtk3::IoIn == G_IO_IN);
+static_assert(sizeof(gtk3::Rectangle) == sizeof(GdkRectangle));
+static_assert(offsetof(gtk3::Rectangle, width) == offsetof(GdkRectangle, width));
 static_assert(sizeof(gtk3::GType) == sizeof(GType));
 static_assert(sizeof(gtk3::gboolean) == sizeof(gboolean));
 static_assert(sizeof(gtk3::TreeIter) == sizeof(GtkTreeIter));

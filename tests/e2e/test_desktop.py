@@ -111,18 +111,18 @@ class DesktopCase:
 
 
 BOX = "^Olvan update"
-CONFIRMED = [Step(BOX, [CONFIRM]), Step(BOX, [FINISHED])]
-ONE_COPY = [Step(BOX, [CONFIRM, NOTE]), Step(BOX, [FINISHED])]
-ONE_COPY_IN_ENGLISH = [Step(BOX, [CONFIRM, NOTE_IN_ENGLISH]), Step(BOX, [FINISHED])]
+# The confirmation names the copy that it writes, whether it was found alone or chosen.
+CONFIRMED = [Step(BOX, [CONFIRM, NOTE]), Step(BOX, [FINISHED])]
+CONFIRMED_IN_ENGLISH = [Step(BOX, [CONFIRM, NOTE_IN_ENGLISH]), Step(BOX, [FINISHED])]
 THREE = copies(".wine", ".local/share/wineprefixes/olvan", ".local/share/bottles/bottles/オルヴァン")
 # The window lists the copy used last first: the bottle, the winetricks prefix, ~/.wine.
 SECOND = [Step(BOX, [SEVERAL], ["Down", "Return"])] + CONFIRMED
 
 CASES = [
-    DesktopCase("one copy", copies(".wine"), ONE_COPY, [".wine"]),
-    DesktopCase("one copy, LANG unset", copies(".wine"), ONE_COPY_IN_ENGLISH, [".wine"], env={"LANG": None}),
-    DesktopCase("one copy, LANG=C", copies(".wine"), ONE_COPY_IN_ENGLISH, [".wine"], env={"LANG": "C"}),
-    DesktopCase("one copy without SDL", copies(".wine"), ONE_COPY, [".wine"], hide=[SDL]),
+    DesktopCase("one copy", copies(".wine"), CONFIRMED, [".wine"]),
+    DesktopCase("one copy, LANG unset", copies(".wine"), CONFIRMED_IN_ENGLISH, [".wine"], env={"LANG": None}),
+    DesktopCase("one copy, LANG=C", copies(".wine"), CONFIRMED_IN_ENGLISH, [".wine"], env={"LANG": "C"}),
+    DesktopCase("one copy without SDL", copies(".wine"), CONFIRMED, [".wine"], hide=[SDL]),
     DesktopCase("the confirmation cancelled", copies(".wine"), [Step(BOX, [CONFIRM], ["Escape"])], []),
     DesktopCase("three copies, the second chosen", THREE, SECOND, [".local/share/wineprefixes/olvan"]),
     DesktopCase("three copies, none chosen", THREE, [Step(BOX, [SEVERAL], ["Escape"])], []),
@@ -134,13 +134,15 @@ CASES = [
                  Step("ゲームのフォルダー", paste="ゲーム/olvan prefix/drive_c/Games/Olvan")] + CONFIRMED,
                 ["ゲーム/olvan prefix"]),
     DesktopCase("none found, and none chosen", somewhere, [Step(BOX, [NONE_FOUND], ["Escape"])], []),
-    DesktopCase("~/.wine32", home_prefix(".wine32"), ONE_COPY, [".wine32"]),
-    DesktopCase("a prefix named only by its menu entry", menu_entry, ONE_COPY, ["ゲーム/olvan"]),
+    DesktopCase("~/.wine32", home_prefix(".wine32"), CONFIRMED, [".wine32"]),
+    DesktopCase("a prefix named only by its menu entry", menu_entry, CONFIRMED, ["ゲーム/olvan"]),
     # The other ways of showing a box. zenity needs GTK 3 as well: where GTK cannot be loaded,
     # zenity cannot start either here (zenity 4 needs GTK 4), so OLVAN_BOXES takes it alone.
-    DesktopCase("zenity, LANG=C: three copies, the second chosen", THREE,
-                [Step(BOX, [SEVERAL_IN_ENGLISH], ["Down", "Return"])] + CONFIRMED,
-                [".local/share/wineprefixes/olvan"], env={"LANG": "C", "OLVAN_BOXES": "zenity"}),
+    # zenity's list opens with the radio of the copy used last set; OK is two Tabs away, as zenity
+    # takes Return in its list for the radios.
+    DesktopCase("zenity, LANG=C: three copies, the one used last taken", THREE,
+                [Step(BOX, [SEVERAL_IN_ENGLISH], ["Tab", "Tab", "Return"])] + CONFIRMED_IN_ENGLISH,
+                [".local/share/bottles/bottles/オルヴァン"], env={"LANG": "C", "OLVAN_BOXES": "zenity"}),
     DesktopCase("zenity: none found, chosen by hand", somewhere,
                 [Step(BOX, [NONE_FOUND]), Step("ゲームのフォルダー", paste="ゲーム/olvan prefix")] + CONFIRMED,
                 ["ゲーム/olvan prefix"], env={"OLVAN_BOXES": "zenity"}),
@@ -158,6 +160,11 @@ CASES = [
 def game_copies(home: Path) -> List[str]:
     """Every copy of the game below the home, by its prefix."""
     return sorted(str(exe.parents[3].relative_to(home)) for exe in home.rglob("OLVAN.EXE"))
+
+
+def patched_copies(home: Path, before: Sequence[str]) -> List[str]:
+    """The copies of before (prefixes below the home) whose executable is no longer the one installed."""
+    return [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
 
 
 def go_through(desktop: Desktop, steps: Sequence[Step], home: Path, x: Optional[XServer] = None,
@@ -190,7 +197,7 @@ def test_started_from_the_menu(desktop, home, case):
             problems.append(f"it has not ended; on the screen: {desktop.windows()}")
     finally:
         desktop.kill()
-    patched = [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
+    patched = patched_copies(home, before)
     if patched != sorted(case.patched):
         problems.append(f"patched {patched}, not {sorted(case.patched)}")
     assert not problems, "\n".join(problems) + f"\nits output: {launched.output()}"
@@ -335,7 +342,7 @@ def test_on_wayland(desktop, home, tmp_path, case):
     problems, first_kept = on_wayland(desktop, home, tmp_path / "first", case)
     if first_kept:
         problems, _ = on_wayland(desktop, home, tmp_path / "again", case)
-    patched = [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
+    patched = patched_copies(home, before)
     if patched != sorted(case.patched):
         problems.append(f"patched {patched}, not {sorted(case.patched)}")
     assert not problems, "\n".join(problems)

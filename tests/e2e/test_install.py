@@ -1,5 +1,5 @@
 """Installing the native program: cmake --install puts the program, its catalogue of Japanese
-texts, its manual pages in English and Japanese, its desktop entry, its copyright and changelog
+texts, its manual pages in English and Japanese, its desktop entry and icon, its copyright and changelog
 below a prefix, the pages read with man and the entry passes desktop-file-validate; cpack makes a
 .deb of the same that lintian passes without an error or a warning. The .tar.gz is the archive's
 build's (test_archive.py)."""
@@ -12,7 +12,9 @@ from support import need
 
 INSTALLED = {"bin/olvan-update", "share/man/man1/olvan-update.1.gz", "share/man/ja/man1/olvan-update.1.gz",
              "share/locale/ja/LC_MESSAGES/olvan-update.mo", "share/applications/olvan-update.desktop",
-             "share/doc/olvan-update/copyright", "share/doc/olvan-update/changelog.gz"}
+             "share/doc/olvan-update/copyright", "share/doc/olvan-update/changelog.gz",
+             "share/icons/hicolor/scalable/apps/olvan-update.svg", "share/icons/hicolor/48x48/apps/olvan-update.png",
+             "share/icons/hicolor/128x128/apps/olvan-update.png"}
 
 
 def test_installs_the_program_and_its_documents(build, tmp_path):
@@ -41,6 +43,11 @@ def test_installs_the_program_and_its_documents(build, tmp_path):
     assert validated.returncode == 0 and not validated.stdout + validated.stderr, validated.stdout
     fields = dict(line.split("=", 1) for line in entry.read_text(encoding="utf-8").splitlines()[1:])
     assert fields["Exec"] == "olvan-update" and fields["Terminal"] == "false" and fields["Name[ja]"]
+    # The entry's icon is the program's own, in the theme's sizes that it installs.
+    assert fields["Icon"] == "olvan-update" and fields["StartupNotify"] == "true"
+    for size in (48, 128):
+        icon = prefix / f"share/icons/hicolor/{size}x{size}/apps/olvan-update.png"
+        assert icon.read_bytes()[16:24] == size.to_bytes(4, "big") * 2, icon
 
 
 def test_packages_a_deb_that_lintian_passes(build, tmp_path):
