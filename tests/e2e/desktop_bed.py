@@ -37,6 +37,14 @@ def missing_for_desktop() -> List[str]:
     return missing
 
 
+# What the sessions with a window manager need besides.
+SESSION_TOOLS = ("openbox", "metacity", "xmessage", "wmctrl", "xprop")
+
+
+def missing_for_sessions() -> List[str]:
+    return missing_for_desktop() + [tool for tool in SESSION_TOOLS if not shutil.which(tool)]
+
+
 def free_display() -> str:
     for number in range(140, 200):
         if not Path(f"/tmp/.X{number}-lock").exists() and not Path(f"/tmp/.X11-unix/X{number}").exists():
@@ -310,3 +318,114 @@ def ocr(image: Path, scale: str = "300%") -> str:
     readings = [subprocess.run(["tesseract", str(ready), "-", "-l", "jpn+eng", "--psm", psm], capture_output=True,
                                text=True, timeout=120).stdout for psm in ("3", "6")]
     return re.sub(r"\s+", "", "|".join(readings))
+
+
+class Client:
+    """A window that the window manager manages, as its list of clients gives it (wmctrl -lG), and
+    the frame that the window manager made for it. The X server hands a new program the window
+    numbers of one that has ended, so a dialog program's next window may have the number of its
+    last: the frame, which the window manager makes anew for each, tells them apart."""
+
+    def __init__(self, wid: int, x: int, y: int, width: int, height: int, title: str, frame: int):
+        self.wid, self.x, self.y, self.width, self.height, self.title = wid, x, y, width, height, title
+        self.frame = frame
+        self.id = hex(wid)  # as X clients name it: a Window of the bed
+
+    def __eq__(self, other):
+        return isinstance(other, Client) and (self.wid, self.frame) == (other.wid, other.frame)
+
+    def __repr__(self):
+        return f"{self.id} {self.title!r} {self.width}x{self.height}+{self.x}+{self.y}"
+
+
+class Session:
+    """A desktop session on an X server of its own: a window manager (openbox, or metacity as
+    GNOME's was) that frames, focuses and stacks the windows, and lists them as a taskbar and a
+    window switcher read them (EWMH)."""
+
+    MANAGERS = {"openbox": ["openbox", "--sm-disable"], "metacity": ["metacity", "--replace"]}
+
+    def __init__(self, work: Path, manager: str):
+        self.x = XServer(work)
+        self.manager = subprocess.Popen(self.MANAGERS[manager], env=dict(os.environ, **self.x.env()),
+                                        stdout=subprocess.DEVNULL, stderr=open(work / f"{manager}.log", "ab"))
+        for _ in range(100):
+            if "window id" in self.root("_NET_SUPPORTING_WM_CHECK"):
+                return
+            time.sleep(0.1)
+        self.stop()
+        raise SetUpError(f"{manager} did not start; see {work / f'{manager}.log'}")
+
+    def stop(self):
+        self.manager.terminate()
+        self.manager.wait()
+        self.x.stop()
+
+    def xprop(self, *args: str) -> str:
+        return subprocess.run(["xprop", *args], env=self.x.env(), capture_output=True, text=True, timeout=10).stdout
+
+    def root(self, name: str) -> str:
+        return self.xprop("-root", name)
+
+    def windows_of(self, name: str) -> List[int]:
+        """The windows that a property of the root lists."""
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", self.root(name))]
+
+    def clients(self) -> List[Client]:
+        """The windows in the taskbar's order, as a taskbar lists them."""
+        listed = subprocess.run(["wmctrl", "-lG"], env=self.x.env(), capture_output=True, text=True,
+                                timeout=10).stdout
+        found = []
+        for wid, x, y, w, h, title in re.findall(r"^(0x[0-9a-f]+)\s+-?\d+\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+)\s+\S+\s?(.*)$",
+                                                 listed, re.M):
+            tree = subprocess.run(["xwininfo", "-tree", "-id", wid], env=self.x.env(), capture_output=True,
+                                  text=True, timeout=10).stdout
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+            found.append(Client(int(wid, 16), int(x), int(y), int(w), int(h), title,
+                                int(parent.group(1), 16) if parent else 0))
+        return found
+
+    def active(self) -> int:
+        found = self.windows_of("_NET_ACTIVE_WINDOW")
+        return found[0] if found else 0
+
+    def on_top(self) -> int:
+        """The window at the top of the stack, which covers the others."""
+        stacking = self.windows_of("_NET_CLIENT_LIST_STACKING")
+        return stacking[-1] if stacking else 0
+
+    def wait_client(self, pattern: str, timeout: float = 20, launched: Optional[Launched] = None,
+                    desktop: Optional["Desktop"] = None, other_than: Sequence[Client] = ()) -> Client:
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for client in self.clients():
+                if re.search(pattern, client.title) and client not in other_than:
+                    time.sleep(0.5)  # drawn, and given the keyboard
+                    return client
+            if launched and launched.exit_file.exists():
+                break
+            time.sleep(0.1)
+        said = [f"no window {pattern!r} came; the window manager lists {self.clients()}"]
+        if launched and desktop:
+            said += [launched.state(desktop), f"its output: {launched.output()!r}"]
+        raise NoWindow("; ".join(said))
+
+    def press(self, client: Client, *keys: str):
+        """Asks the window manager to activate the window, as a click on it does, and presses the
+        keys."""
+        subprocess.run(["xdotool", "windowactivate", "--sync", client.id], env=self.x.env(), capture_output=True,
+                       timeout=10)
+        time.sleep(0.2)
+        self.keys(*keys)
+
+    def keys(self, *keys: str):
+        """Presses the keys, which go to the window that has the keyboard."""
+        for key in keys:
+            subprocess.run(["xdotool", "key", key], env=self.x.env(), check=True, timeout=10)
+            time.sleep(0.3)
+
+    def click(self, client: Client):
+        """Clicks inside the window, near its top left corner, as a player does."""
+        subprocess.run(["xdotool", "mousemove", str(client.x + 40), str(client.y + 40), "click", "1"],
+                       env=self.x.env(), check=True, timeout=10)
+        time.sleep(0.5)
