@@ -29,6 +29,7 @@ TARGETS = {
     "patch_vs_cp": 2.0,  # the whole patch within 2x cp
     "peak_mib": 8.0,  # peak memory under 8 MiB
     "search_s": 0.2,  # a home of 300 Proton prefixes listed in under 0.2 s
+    "first_box_s": 0.2,  # the first box in 0.2 s or less in a home of 300 Proton prefixes
 }
 
 SEARCHED_PREFIXES = 300
@@ -151,19 +152,27 @@ def big_hive(size: int) -> str:
     return "\n".join(lines)
 
 
+def proton_home(scratch: Path, prefixes: int) -> Path:
+    """A home with prefixes Proton prefixes in Steam's library, each with a hive of HIVE_BYTES, the
+    game in the last of them."""
+    home = scratch / f"home-{prefixes}"
+    compatdata = home / ".local/share/Steam/steamapps/compatdata"
+    hive = scratch / "user.reg"
+    if not hive.exists():
+        hive.write_text(big_hive(HIVE_BYTES), encoding="ascii")
+    for app in range(prefixes - 1):
+        pfx = compatdata / str(100000 + app) / "pfx"
+        (pfx / "drive_c").mkdir(parents=True)
+        os.link(hive, pfx / "user.reg")
+    make_plain_prefix(compatdata / "4242/pfx")
+    return home
+
+
 def measure_search(build: Path, repeat=9):
     """--list in a home of SEARCHED_PREFIXES Proton prefixes, each with a hive of HIVE_BYTES, the
     game in one of them: best and median seconds."""
     with tempfile.TemporaryDirectory() as scratch:
-        home = Path(scratch) / "home"
-        compatdata = home / ".local/share/Steam/steamapps/compatdata"
-        hive = Path(scratch) / "user.reg"
-        hive.write_text(big_hive(HIVE_BYTES), encoding="ascii")
-        for app in range(SEARCHED_PREFIXES - 1):
-            pfx = compatdata / str(100000 + app) / "pfx"
-            (pfx / "drive_c").mkdir(parents=True)
-            os.link(hive, pfx / "user.reg")
-        make_plain_prefix(compatdata / "4242/pfx")
+        home = proton_home(Path(scratch), SEARCHED_PREFIXES)
         env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "WINEPREFIX"}
         env["HOME"] = str(home)
         command = [str(build / "olvan-update"), "--list"]
@@ -171,6 +180,59 @@ def measure_search(build: Path, repeat=9):
         if len(found.splitlines()) != 1:
             raise SystemExit(f"report: the search found {found!r} where one copy was expected")
         return timed(command, repeat, env=env, stdout=subprocess.DEVNULL)
+
+
+def start_x_server(scratch: Path):
+    """An Xvfb of its own, with no window manager: each new window is a child of the root."""
+    for number in range(150, 200):
+        if not Path(f"/tmp/.X{number}-lock").exists():
+            break
+    display = f":{number}"
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if Path(f"/tmp/.X11-unix/X{number}").exists():
+            return server, display
+        time.sleep(0.1)
+    server.terminate()
+    raise SystemExit("report: Xvfb did not start")
+
+
+def measure_first_box(build: Path, repeat=9):
+    """From the program's start to its first box on the screen (the window's map event), in a
+    home of one Proton prefix and in one of SEARCHED_PREFIXES, each run paired with a minimal GTK
+    3 window started in the same way: medians of the seconds, by home, and the minimal window's."""
+    timer, minimal = build / "olvan-first-window", build / "olvan-minimal-window"
+    if not (timer.exists() and minimal.exists()):
+        return None
+    with tempfile.TemporaryDirectory() as scratch:
+        root = Path(scratch)
+        homes = {1: proton_home(root, 1), SEARCHED_PREFIXES: proton_home(root, SEARCHED_PREFIXES)}
+        runtime = root / "runtime"
+        runtime.mkdir(mode=0o700)
+        server, display = start_x_server(root)
+        try:
+            base = {k: v for k, v in os.environ.items()
+                    if not k.startswith(("XDG_", "WAYLAND_", "GDK_")) and k not in ("WINEPREFIX", "OLVAN_BOXES")}
+            base.update(DISPLAY=display, LANG="ja_JP.UTF-8", XDG_RUNTIME_DIR=str(runtime))
+
+            def first_window(command, home):
+                r = subprocess.run([str(timer), *command], env=dict(base, HOME=str(home)), capture_output=True,
+                                   text=True, stdin=subprocess.DEVNULL)
+                if r.returncode != 0:
+                    raise SystemExit(f"report: {command[0]} showed no window: {r.stderr}")
+                return float(r.stdout)
+
+            times = {count: [] for count in homes}
+            times["minimal"] = []
+            for _ in range(repeat):
+                for count, home in homes.items():
+                    times[count].append(first_window([str(build / "olvan-update")], home))
+                    times["minimal"].append(first_window([str(minimal)], home))
+        finally:
+            server.terminate()
+            server.wait()
+    return {key: statistics.median(values) for key, values in times.items()}
 
 
 def mb_per_s(size, seconds):
@@ -199,6 +261,7 @@ def main():
         subprocess.run([str(build / "olvan-sample"), "voice", str(voice)], check=True)
         patch, copy, peak = measure_patch(build, sample, voice)
     search = measure_search(build)
+    first_box = measure_first_box(build)
 
     cpu, cores, compiler = machine()
     flags = (cache_value(build, "CMAKE_CXX_FLAGS") + " " + cache_value(build, "CMAKE_CXX_FLAGS_RELEASE")).strip()
@@ -280,6 +343,23 @@ def main():
               "| | best | median |", "|---|---:|---:|",
               f"| --list | {search[0] * 1000:.1f} ms | {search[1] * 1000:.1f} ms |", ""]
 
+    lines += ["## The first box", "",
+              "From the program's start to its first box on the screen, the map event of its window on an X "
+              "server with no window manager (Xvfb), `LANG=ja_JP.UTF-8`, GTK 3 showing the boxes: in a home with one "
+              f"Proton prefix and in one with {SEARCHED_PREFIXES} as above, the game in one of them, so that the "
+              "first box is the confirmation. Each run of the program is paired with a run of a minimal GTK 3 "
+              "window (`gtk_init`, a window, `gtk_widget_show_all`) timed the same way; 9 runs of each, medians. "
+              "The search runs in a thread of its own while GTK is loaded and the display opened, and the box "
+              "comes when both are done.", ""]
+    if first_box:
+        lines += ["| | median |", "|---|---:|",
+                  f"| olvan-update, 1 prefix | {first_box[1] * 1000:.1f} ms |",
+                  f"| olvan-update, {SEARCHED_PREFIXES} prefixes | {first_box[SEARCHED_PREFIXES] * 1000:.1f} ms |",
+                  f"| minimal GTK 3 window | {first_box['minimal'] * 1000:.1f} ms |", ""]
+    else:
+        lines += ["Not measured: the timer and the minimal window need Xlib's and GTK's headers "
+                  "(`scripts/install-deps bench` installs them).", ""]
+
     lines += ["## Targets", "", "| target | measured | met |", "|---|---|---|"]
 
     def row(what, measured, met, why=""):
@@ -303,6 +383,10 @@ def main():
     row(f"a home of {SEARCHED_PREFIXES} Proton prefixes listed in under 0.2 s (median)",
         f"{search[1] * 1000:.1f} ms", search[1] < TARGETS["search_s"],
         f"{(search[1] - TARGETS['search_s']) * 1000:.1f} ms over")
+    if first_box:
+        box = first_box[SEARCHED_PREFIXES]
+        row(f"the first box in 0.2 s or less in a home of {SEARCHED_PREFIXES} Proton prefixes (median)",
+            f"{box * 1000:.1f} ms", box <= TARGETS["first_box_s"], f"{(box - TARGETS['first_box_s']) * 1000:.1f} ms over")
     if peak is not None:
         row("peak memory under 8 MiB", f"{peak:.2f} MiB", peak < TARGETS["peak_mib"],
             f"{peak - TARGETS['peak_mib']:.2f} MiB over")

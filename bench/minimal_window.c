@@ -1,0 +1,13 @@
+/* The least that a GTK 3 program does to show a window: the yardstick for the time to the first
+ * box. */
+#include <gtk/gtk.h>
+
+int main(int argc, char **argv) {
+    gtk_init(&argc, &argv);
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), "minimal");
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}
