@@ -13,7 +13,9 @@ import time
 from pathlib import Path
 from typing import Dict, List, Optional, Sequence
 
-from support import SetUpError, step
+import pytest
+
+from support import SetUpError, require_all, step
 
 # What the desktop tests need, by program.
 TOOLS = ("Xvfb", "xdotool", "xwininfo", "xclip", "gio", "import", "convert", "tesseract", "unshare", "setsid")
@@ -43,6 +45,20 @@ SESSION_TOOLS = ("openbox", "metacity", "xmessage", "wmctrl", "xprop")
 
 def missing_for_sessions() -> List[str]:
     return missing_for_desktop() + [tool for tool in SESSION_TOOLS if not shutil.which(tool)]
+
+
+def open_desktop(build: Path, folder: str, missing: List[str], what: str) -> "Desktop":
+    """A Desktop for a module of tests in the build's folder, where what they need is there; else
+    they skip, or fail where every test must run."""
+    if missing:
+        message = f"{what} need " + ", ".join(missing)
+        if require_all():
+            pytest.fail(message, pytrace=False)
+        pytest.skip(message + " (scripts/install-deps installs them)")
+    try:
+        return Desktop(build / folder, build)
+    except SetUpError as error:
+        pytest.fail(str(error), pytrace=False)
 
 
 def free_display() -> str:

@@ -15,9 +15,9 @@ from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
 import pytest
 
-from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, Launched, NoWindow, XServer, missing_for_desktop
+from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, Launched, NoWindow, XServer, missing_for_desktop, open_desktop
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
-from support import SetUpError, require_all
+from support import require_all
 
 # What the boxes say, as OCR reads it back (no spaces): the update's own, in Japanese in every
 # locale, and the program's own, in Japanese under ja_JP.UTF-8 (the desktop's locale here unless a
@@ -33,17 +33,8 @@ SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL = "いですか", "データー", "見つ
 
 
 @pytest.fixture(scope="module")
-def desktop(build, tmp_path_factory):
-    missing = missing_for_desktop()
-    if missing:
-        message = "the desktop tests need " + ", ".join(missing)
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message + " (scripts/install-deps installs them)")
-    try:
-        d = Desktop(build / "desktop", build)
-    except SetUpError as error:
-        pytest.fail(str(error), pytrace=False)
+def desktop(build):
+    d = open_desktop(build, "desktop", missing_for_desktop(), "the desktop tests")
     yield d
     d.stop()
 

@@ -8,18 +8,17 @@ copy that it writes; a box clicked away must come back, and a second start must 
 box."""
 
 import dataclasses
-import os
 import re
 import subprocess
 import time
 from pathlib import Path
-from typing import Dict, Optional, Sequence
+from typing import Dict, Sequence
 
 import pytest
 
-from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Client, Desktop, Session, missing_for_sessions
+from desktop_bed import GTK, KDIALOG, ZENITY, Client, Session, missing_for_sessions, open_desktop
 from plain_prefix import make_plain_prefix
-from support import SetUpError, require_all
+from support import SetUpError
 from test_desktop import CONFIRM, FINISHED, NOTE, SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL, SEVERAL, THREE, \
     copies, game_copies, patched_copies
 
@@ -30,16 +29,7 @@ ALREADY_OPEN = "すでに開いています"
 
 @pytest.fixture(scope="module")
 def desktop(build):
-    missing = missing_for_sessions()
-    if missing:
-        message = "the desktop sessions need " + ", ".join(missing)
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message + " (scripts/install-deps installs them)")
-    try:
-        d = Desktop(build / "desktop-sessions", build)
-    except SetUpError as error:
-        pytest.fail(str(error), pytrace=False)
+    d = open_desktop(build, "desktop-sessions", missing_for_sessions(), "the desktop sessions")
     yield d
     d.stop()
 

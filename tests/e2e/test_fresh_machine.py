@@ -8,7 +8,6 @@ leaves out."""
 import os
 import shutil
 import subprocess
-from pathlib import Path
 
 import pytest
 

@@ -11,7 +11,6 @@ returns the boxes as (caption, text), and the texts that the boxes must say."""
 
 import dataclasses
 import os
-from pathlib import Path
 from typing import Callable, Optional
 
 # How many bytes of the new executable a torn write has written over the old one: whole pages, as
