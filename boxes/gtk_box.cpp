@@ -59,6 +59,21 @@ bool LoadGtk() {
     return true;
 }
 
+// Loads GTK, and has it do now what its first dialog would make it do before that dialog comes:
+// read the theme, find the fonts of Japanese and Latin text, and load the question's icon, on a
+// dialog that is measured and never shown. The search runs meanwhile.
+bool ReadyGtk() {
+    if (!LoadGtk()) return false;
+    Object *dialog = Gtk.gtk_message_dialog_new(nullptr, DialogModal, MessageQuestion, ButtonsNone,
+                                                "%s", "Ｏｌｖａｎ 1.04 更新");
+    Gtk.gtk_message_dialog_format_secondary_text(dialog, "%s", "Wine ~/.wine (C:\\Olvan)");
+    Gtk.gtk_dialog_add_button(dialog, "OK", ResponseOk);
+    Requisition natural;
+    Gtk.gtk_widget_get_preferred_size(dialog, nullptr, &natural);
+    Gtk.gtk_widget_destroy(dialog);
+    return true;
+}
+
 // The dialog on the screen now, which another copy of the program may ask for.
 Object *Shown = nullptr;
 
@@ -239,4 +254,4 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
 
 } // namespace
 
-const BoxWay GtkWay = {"gtk", ShowBox, Choose, ChooseFolder, LoadGtk};
+const BoxWay GtkWay = {"gtk", ShowBox, Choose, ChooseFolder, ReadyGtk};

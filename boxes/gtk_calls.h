@@ -20,6 +20,11 @@ struct TreeIter {
     void *userData3;
 };
 
+// A GtkRequisition: the size that a widget asks for.
+struct Requisition {
+    int width, height;
+};
+
 // A GdkRectangle: a monitor's work area, in the application's pixels (the screen's over its
 // scale).
 struct Rectangle {
@@ -74,6 +79,7 @@ using FdReady = gboolean (*)(int fd, unsigned condition, void *data);
     CALL(gtk_widget_destroy, void (*)(Object *))                                                   \
     CALL(gtk_widget_show_all, void (*)(Object *))                                                  \
     CALL(gtk_widget_grab_focus, void (*)(Object *))                                                \
+    CALL(gtk_widget_get_preferred_size, void (*)(Object *, Requisition *, Requisition *))          \
     CALL(gtk_widget_set_vexpand, void (*)(Object *, gboolean))                                     \
     CALL(gtk_container_add, void (*)(Object *, Object *))                                          \
     CALL(gtk_container_set_border_width, void (*)(Object *, unsigned))                             \

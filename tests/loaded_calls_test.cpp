@@ -37,6 +37,8 @@ static_assert(gtk3::WindowPositionCenter == GTK_WIN_POS_CENTER);
 static_assert(gtk3::EllipsizeMiddle == PANGO_ELLIPSIZE_MIDDLE);
 static_assert(gtk3::EllipsizeEnd == PANGO_ELLIPSIZE_END);
 static_assert(gtk3::IoIn == G_IO_IN);
+static_assert(sizeof(gtk3::Requisition) == sizeof(GtkRequisition));
+static_assert(offsetof(gtk3::Requisition, height) == offsetof(GtkRequisition, height));
 static_assert(sizeof(gtk3::Rectangle) == sizeof(GdkRectangle));
 static_assert(offsetof(gtk3::Rectangle, width) == offsetof(GdkRectangle, width));
 static_assert(sizeof(gtk3::GType) == sizeof(GType));
