@@ -349,8 +349,9 @@ def main():
               f"Proton prefix and in one with {SEARCHED_PREFIXES} as above, the game in one of them, so that the "
               "first box is the confirmation. Each run of the program is paired with a run of a minimal GTK 3 "
               "window (`gtk_init`, a window, `gtk_widget_show_all`) timed the same way; 9 runs of each, medians. "
-              "The search runs in a thread of its own while GTK is loaded and the display opened, and the box "
-              "comes when both are done.", ""]
+              "The search runs in a thread of its own while GTK is loaded, the display opened, and a dialog "
+              "measured unseen (the theme read, the fonts and the icon found); the box comes when both are done.",
+              ""]
     if first_box:
         lines += ["| | median |", "|---|---:|",
                   f"| olvan-update, 1 prefix | {first_box[1] * 1000:.1f} ms |",
