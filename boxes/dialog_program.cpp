@@ -141,12 +141,22 @@ WayResult AnswerOf(DialogOutcome *outcome) {
     return WayUnavailable;
 }
 
-WayResult ChosenRow(WayResult answer, const DialogOutcome &outcome, size_t count, size_t *chosen) {
-    if (answer != WayOk) return answer;
-    const long number = std::strtol(outcome.out, nullptr, 10);
-    if (number < 1 || size_t(number) > count) return WayCancel;
-    *chosen = size_t(number - 1);
-    return WayOk;
+WayResult AskForRow(const char *const *argv, const char *const *settings,
+                    WayResult (*answerOf)(DialogOutcome *), DialogOutcome *outcome, size_t count,
+                    size_t *chosen) {
+    constexpr int Asked = 5;
+    for (int i = 0; i < Asked; i++) {
+        RunDialogProgram(argv, outcome, settings);
+        const WayResult answer = answerOf(outcome);
+        if (answer != WayOk) return answer;
+        const long number = std::strtol(outcome->out, nullptr, 10);
+        if (number >= 1 && size_t(number) <= count) {
+            *chosen = size_t(number - 1);
+            return WayOk;
+        }
+    }
+    WayFailed(_("%s answered OK %d times without a row"), argv[0], Asked);
+    return WayUnavailable;
 }
 
 WayResult ChosenFolder(WayResult answer, DialogOutcome *outcome, char *folder, size_t room) {

@@ -43,9 +43,14 @@ ListWindow ListWindowAt(double scale);
 // (WayFailed).
 WayResult AnswerOf(DialogOutcome *outcome);
 
-// The row whose number (from 1) the program printed, where it was answered OK, in *chosen; a
-// number of no row chooses none.
-WayResult ChosenRow(WayResult answer, const DialogOutcome &outcome, size_t count, size_t *chosen);
+// Runs the program of a list of count rows (argv and settings as RunDialogProgram takes them)
+// until it is answered, its outcome read by answerOf: where it is answered OK, the row whose
+// number (from 1) it printed, in *chosen. OK with no row asks again, as it must end nothing
+// unsaid; a program that answers so time after time, with nobody choosing, cannot show the list,
+// which it says (WayFailed).
+WayResult AskForRow(const char *const *argv, const char *const *settings,
+                    WayResult (*answerOf)(DialogOutcome *), DialogOutcome *outcome, size_t count,
+                    size_t *chosen);
 
 // The folder that the program printed, where it was answered OK, in folder (room bytes).
 WayResult ChosenFolder(WayResult answer, DialogOutcome *outcome, char *folder, size_t room);

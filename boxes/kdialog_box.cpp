@@ -3,7 +3,6 @@
 // Escape on a question; where it cannot open the display, Qt ends it with a signal.
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -69,13 +68,7 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         argv[n++] = list.rows[i].label;
     }
     EndWithIcon(argv, n);
-    // OK with no row chosen asks again: it ends nothing unsaid.
-    for (;;) {
-        RunDialogProgram(argv, &Outcome, AsOnKde);
-        const WayResult answer = Answer();
-        if (answer != WayOk || std::strtol(Outcome.out, nullptr, 10) >= 1)
-            return ChosenRow(answer, Outcome, list.count, chosen);
-    }
+    return AskForRow(argv, AsOnKde, AnswerOf, &Outcome, list.count, chosen);
 }
 
 WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {

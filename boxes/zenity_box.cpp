@@ -4,7 +4,6 @@
 // 1 too where it cannot open the display, which it then says.
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -34,12 +33,12 @@ bool Common(const Box &box, const char *below) {
 }
 
 // What the outcome means: OK, Cancel, or that zenity could not show the dialog.
-WayResult Answer() {
-    if (Outcome.code == 1 && std::strstr(Outcome.err, "display")) {
+WayResult Answer(DialogOutcome *outcome) {
+    if (outcome->code == 1 && std::strstr(outcome->err, "display")) {
         WayFailed("%s", _("zenity cannot open the display"));
         return WayUnavailable;
     }
-    return AnswerOf(&Outcome);
+    return AnswerOf(outcome);
 }
 
 WayResult Show(const Box &box) {
@@ -49,7 +48,7 @@ WayResult Show(const Box &box) {
         "zenity",    box.asks ? "--question" : "--info", Title,  Text, OkLabel, Icon,
         "--no-wrap", box.asks ? Cancel : nullptr,        nullptr};
     RunDialogProgram(argv, &Outcome);
-    return Answer();
+    return Answer(&Outcome);
 }
 
 // A list of radio buttons, the first row's set, so that Return takes it and OK always has a row;
@@ -96,13 +95,7 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         }
     }
     argv[n] = nullptr;
-    // OK with no row chosen, where a row could be unset, asks again: it ends nothing unsaid.
-    for (;;) {
-        RunDialogProgram(argv, &Outcome);
-        const WayResult answer = Answer();
-        if (answer != WayOk || std::strtol(Outcome.out, nullptr, 10) >= 1)
-            return ChosenRow(answer, Outcome, list.count, chosen);
-    }
+    return AskForRow(argv, nullptr, Answer, &Outcome, list.count, chosen);
 }
 
 WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
@@ -113,7 +106,7 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     const char *const argv[] = {"zenity", "--file-selection", "--directory", title, filename, Icon,
                                 nullptr};
     RunDialogProgram(argv, &Outcome);
-    return ChosenFolder(Answer(), &Outcome, folder, room);
+    return ChosenFolder(Answer(&Outcome), &Outcome, folder, room);
 }
 
 } // namespace

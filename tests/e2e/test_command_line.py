@@ -288,3 +288,34 @@ def test_no_display_and_no_terminal(speaker, home, args, code, patches):
         assert speaker.in_its_language(said), said
     else:
         assert not said and TEXTS["FinishedText"] in (home / "log").read_text()
+
+
+@pytest.mark.parametrize("row_at, row_taken", [
+    (2, 2),
+    (0, 1),
+], ids=["chosen-when-asked-again", "never-chosen"])
+def test_a_list_answered_ok_without_a_row(speaker, home, tmp_path, row_at, row_taken):
+    """A dialog program's list answered OK with no row chosen asks again, and takes the row chosen
+    then; a program of that name that answers so every time (one that shows nothing) is not asked
+    for ever: the next way, here the terminal, asks instead, and Return takes the first row."""
+    make_plain_prefix(home / ".wine")
+    make_plain_prefix(home / ".local/share/bottles/bottles/olvan")
+    rows = [Path(line.split("\t")[0]) for line in speaker.run(home, ["--list"]).stdout.decode().splitlines()]
+    tools = tmp_path / "tools"
+    tools.mkdir()
+    # zenity that answers every dialog OK at once; its list from the row_at-th time on, with row 2.
+    (tools / "zenity").write_text(f"""#!/bin/sh
+case "$*" in *--list*)
+    asked=$(($(cat "{tools}/asked" 2>/dev/null || echo 0) + 1)); echo $asked >"{tools}/asked"
+    [ {row_at} -ne 0 ] && [ $asked -ge {row_at} ] && echo 2 ;;
+esac
+exit 0
+""")
+    (tools / "zenity").chmod(0o755)
+    runtime = tmp_path / "runtime"
+    runtime.mkdir(mode=0o700)
+    ran = speaker.run(home, [], "\n\n\n", {"PATH": f"{tools}:{os.environ['PATH']}", "DISPLAY": ":0",
+                                           "OLVAN_BOXES": "zenity,terminal", "XDG_RUNTIME_DIR": str(runtime)})
+    asked = int((tools / "asked").read_text())
+    assert ran.returncode == 0 and asked >= 2 and (row_at == 0 or asked == row_at), ran.stderr
+    assert [patched(row) for row in rows] == [i + 1 == row_taken for i in range(len(rows))], ran.stdout
