@@ -15,7 +15,7 @@ from typing import Dict, List, Optional, Sequence
 
 import pytest
 
-from support import SetUpError, require_all, step
+from support import SetUpError, cannot_run, step
 
 # What the desktop tests need, by program.
 TOOLS = ("Xvfb", "xdotool", "xwininfo", "xclip", "gio", "import", "convert", "tesseract", "unshare", "setsid")
@@ -51,10 +51,7 @@ def open_desktop(build: Path, folder: str, missing: List[str], what: str) -> "De
     """A Desktop for a module of tests in the build's folder, where what they need is there; else
     they skip, or fail where every test must run."""
     if missing:
-        message = f"{what} need " + ", ".join(missing)
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message + " (scripts/install-deps installs them)")
+        cannot_run(f"{what} need " + ", ".join(missing) + " (scripts/install-deps installs them)")
     try:
         return Desktop(build / folder, build)
     except SetUpError as error:

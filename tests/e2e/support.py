@@ -37,15 +37,20 @@ def require_all() -> bool:
     return os.environ.get("OLVAN_REQUIRE_ALL_TESTS") == "1"
 
 
+def cannot_run(why: str):
+    """Skips the test, which this machine cannot run for why, or fails it where every test must
+    run."""
+    import pytest
+    if require_all():
+        pytest.fail(why, pytrace=False)
+    pytest.skip(why)
+
+
 def need(*tools: str):
     """Skips the test where one of the tools is missing, or fails it where every test must run."""
-    import pytest
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
-        message = "missing " + ", ".join(missing) + " (scripts/install-deps installs them)"
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message)
+        cannot_run("missing " + ", ".join(missing) + " (scripts/install-deps installs them)")
 
 
 def step(what: str, command: List[str], log: Path, **kwargs):

@@ -15,7 +15,7 @@ from pathlib import Path
 import pytest
 
 from plain_prefix import make_plain_prefix, patched
-from support import REPOSITORY, require_all
+from support import REPOSITORY, cannot_run
 
 # What the program may need: the C library of glibc 2.31, in its parts.
 C_LIBRARY = {"libc.so.6", "libdl.so.2", "libpthread.so.0", "libm.so.6", "ld-linux-x86-64.so.2"}
@@ -23,18 +23,12 @@ NEWEST_GLIBC = (2, 31)
 RELEASES = ["bullseye", "trixie"]
 
 
-def skip_or_fail(message: str):
-    if require_all():
-        pytest.fail(message, pytrace=False)
-    pytest.skip(message)
-
-
 @pytest.fixture(scope="module")
 def packages(build, tmp_path_factory):
     """The .tar.gz of the archive's build, and the .deb of the native build, made by cpack."""
     portable = build / "portable"
     if not (portable / "olvan-update").is_file():
-        skip_or_fail(f"no archive's program in {portable}: scripts/test makes the Debian 11 tree that it is "
+        cannot_run(f"no archive's program in {portable}: scripts/test makes the Debian 11 tree that it is "
                      "built against (scripts/debian-tree), as root")
     out = tmp_path_factory.mktemp("packages")
     for folder in (portable, build):
@@ -48,12 +42,12 @@ def packages(build, tmp_path_factory):
 def tree(build, request) -> Path:
     """A minimal tree of the release, with the Japanese locale that a Japanese player has."""
     if os.geteuid() != 0:
-        skip_or_fail("making a Debian tree and entering it needs root")
+        cannot_run("making a Debian tree and entering it needs root")
     tree = build / "debian" / request.param
     made = subprocess.run([str(REPOSITORY / "scripts/debian-tree"), request.param, str(tree), "locales"],
                           capture_output=True, text=True, timeout=1800)
     if made.returncode != 0:
-        skip_or_fail(f"debootstrap of {request.param} failed: {made.stderr[-2000:]}")
+        cannot_run(f"debootstrap of {request.param} failed: {made.stderr[-2000:]}")
     if not (tree / "usr/lib/locale/ja_JP.utf8").exists() and \
             not re.search(r"ja_JP\.utf8", subprocess.run(["chroot", str(tree), "locale", "-a"], capture_output=True,
                                                           text=True).stdout):
@@ -113,7 +107,7 @@ def test_the_deb_installs_and_runs_on_debian_13(packages, tree):
                  ["apt-get", "install", "-y", "-q", "--reinstall", "--no-install-recommends", "/tmp/olvan-update.deb"]):
         ran = inside(tree, *step, lang="C")
         if ran.returncode != 0 and "Temporary failure" in ran.stdout + ran.stderr:
-            skip_or_fail("apt cannot reach the Debian mirror from the tree")
+            cannot_run("apt cannot reach the Debian mirror from the tree")
         assert ran.returncode == 0, ran.stdout[-2000:] + ran.stderr[-2000:]
     home = tree / "home/player"
     shutil.rmtree(home, ignore_errors=True)

@@ -17,7 +17,7 @@ import pytest
 
 from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, Launched, NoWindow, XServer, missing_for_desktop, open_desktop
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
-from support import require_all
+from support import need
 
 # What the boxes say, as OCR reads it back (no spaces): the update's own, in Japanese in every
 # locale, and the program's own, in Japanese under ja_JP.UTF-8 (the desktop's locale here unless a
@@ -324,10 +324,7 @@ def test_on_wayland(desktop, home, tmp_path, case):
     busy, a box on nested Weston takes no click and no key at all (here about one run in fifteen,
     never on the X server alone): a run whose first box took none (nothing answered, nothing
     changed) is run once more on a new Weston."""
-    if not os.path.exists("/usr/bin/weston"):
-        if require_all():
-            pytest.fail("weston is missing", pytrace=False)
-        pytest.skip("weston is missing (scripts/install-deps installs it)")
+    need("weston")
     case.make(home)
     before = game_copies(home)
     problems, first_kept = on_wayland(desktop, home, tmp_path / "first", case)

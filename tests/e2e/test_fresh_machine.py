@@ -9,18 +9,10 @@ import os
 import shutil
 import subprocess
 
-import pytest
-
-from support import REPOSITORY, require_all
+from support import REPOSITORY, cannot_run
 
 # The executable's stamp, which the sample's executable carries once the demo has patched it.
 PATCHED = "written 2000-10-13 08:11:50"
-
-
-def skip_or_fail(message: str):
-    if require_all():
-        pytest.fail(message, pytrace=False)
-    pytest.skip(message)
 
 
 def repository_files() -> list:
@@ -32,12 +24,12 @@ def repository_files() -> list:
 
 def test_the_demo_runs_on_a_new_machine(build, tmp_path):
     if os.geteuid() != 0 or not shutil.which("debootstrap"):
-        skip_or_fail("making a Debian tree and entering it needs root and debootstrap")
+        cannot_run("making a Debian tree and entering it needs root and debootstrap")
     pristine = build / "debian" / "bookworm-minbase"
     made = subprocess.run([str(REPOSITORY / "scripts/debian-tree"), "bookworm", str(pristine)],
                           capture_output=True, text=True, timeout=1800)
     if made.returncode != 0:
-        skip_or_fail(f"debootstrap of bookworm failed: {made.stderr[-2000:]}")
+        cannot_run(f"debootstrap of bookworm failed: {made.stderr[-2000:]}")
     machine = tmp_path / "machine"
     subprocess.run(["cp", "-a", str(pristine), str(machine)], check=True)
     shutil.copy("/etc/resolv.conf", machine / "etc/resolv.conf")
@@ -56,7 +48,7 @@ def test_the_demo_runs_on_a_new_machine(build, tmp_path):
         demo = inside("scripts/demo")
         said = demo.stdout + demo.stderr
         if demo.returncode != 0 and "Temporary failure resolving" in said:
-            skip_or_fail("apt cannot reach the Debian mirror from the tree")
+            cannot_run("apt cannot reach the Debian mirror from the tree")
         assert demo.returncode == 0, said[-4000:]
         assert "install-deps: installing" in said, "the new machine had everything already"
         before, after = demo.stdout.split("\nAfter:\n")

@@ -11,7 +11,7 @@ import xml.etree.ElementTree as ElementTree
 
 import pytest
 
-from support import require_all
+from support import cannot_run
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll"}
 FORMATS = {"win32": ("i686-w64-mingw32-objdump", "pei-i386"), "win64": ("x86_64-w64-mingw32-objdump", "pei-x86-64")}
@@ -25,9 +25,7 @@ def test_image(build, windows):
     if not image.is_file():
         missing.append(f"the image {image}")
     if missing:
-        if require_all():
-            pytest.fail("missing " + ", ".join(missing), pytrace=False)
-        pytest.skip("missing " + ", ".join(missing))
+        cannot_run("missing " + ", ".join(missing))
 
     problems = []
     headers = subprocess.run([objdump, "-p", "-h", str(image)], capture_output=True, text=True, check=True).stdout

@@ -19,7 +19,7 @@ import pytest
 
 from native_bed import parse_terminal_boxes
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE, make_plain_prefix
-from support import TEXTS, require_all
+from support import TEXTS, cannot_run, need
 
 GAME = "drive_c/Games/Olvan"
 VOICE = "VOICE/KELO/10226A_A/12QAAS03.PCM"
@@ -57,13 +57,6 @@ def environment(prefix: Path) -> Dict[str, str]:
 
 def way_backs(prefix: Path) -> List[Path]:
     return list((home_of(prefix) / ".local/state/olvan-update").glob("way-back-*"))
-
-
-def need_strace():
-    if not shutil.which("strace"):
-        if require_all():
-            pytest.fail("strace is missing", pytrace=False)
-        pytest.skip("strace is missing (scripts/install-deps installs it)")
 
 
 @pytest.fixture(scope="module")
@@ -172,7 +165,7 @@ INJECTED = {
 
 
 def test_a_failure_of_any_call_leaves_the_files_old_or_new(build, tmp_path, new_files):
-    need_strace()
+    need("strace")
     program = [str(build / "olvan-update"), "--yes"]
 
     def with_leftovers(path: Path) -> Path:
@@ -248,7 +241,7 @@ CALLS = {"create": "openat", "move": "rename"}
 @pytest.mark.parametrize("call, error, always, outcome", FAILURES,
                          ids=[f"{c}-{e}-{'always' if a else 'once'}" for c, e, a, _ in FAILURES])
 def test_a_failure_of_the_new_file_or_the_move(build, tmp_path, new_files, call, error, always, outcome):
-    need_strace()
+    need("strace")
     prefix = install(tmp_path / "prefix")
     exe = prefix / GAME / "OLVAN.EXE"
     inode = exe.stat().st_ino
@@ -299,7 +292,7 @@ def in_place_prefix(path: Path) -> Path:
 def test_a_kill_at_every_call_of_a_run_that_writes_in_place(build, new_files):
     """Whatever call the run is killed at, each file of the game is old or new, or has a way back;
     and the next run puts that back before anything else, even where it is then cancelled."""
-    need_strace()
+    need("strace")
     if os.geteuid() != 0:
         pytest.skip("a player's run needs root to hand the prefix over")
     program = PLAYER + [str(build / "olvan-update"), "--yes"]
@@ -350,14 +343,13 @@ def test_a_nearly_full_disk_whose_game_folder_takes_no_new_file(build, tmp_path,
     the executable would be written in place; the room for it is looked for first, and as there is
     none, the executable is left as it was, and the boxes say that the disk is full."""
     if os.geteuid() != 0 or not shutil.which("mkfs.ext4") or not shutil.which("chattr"):
-        skip_or_fail = pytest.fail if require_all() else pytest.skip
-        skip_or_fail("a loop-mounted ext4 needs root, mkfs.ext4 and chattr")
+        cannot_run("a loop-mounted ext4 needs root, mkfs.ext4 and chattr")
     image, disk = tmp_path / "disk.img", tmp_path / "disk"
     disk.mkdir()
     subprocess.run(["truncate", "-s", "8M", str(image)], check=True)
     subprocess.run(["mkfs.ext4", "-q", "-F", str(image)], check=True, capture_output=True)
     if subprocess.run(["mount", "-o", "loop", str(image), str(disk)], capture_output=True).returncode != 0:
-        (pytest.fail if require_all() else pytest.skip)("no loop device to mount an ext4 on")
+        cannot_run("no loop device to mount an ext4 on")
     game = disk / "Olvan"
     try:
         game.mkdir()
@@ -392,11 +384,11 @@ def test_an_append_only_folder_leaves_the_new_file_and_says_so_once(build, tmp_p
     the first run says; the runs after find its name taken, write the executable in place, and say
     nothing more of it."""
     if os.geteuid() != 0 or not shutil.which("chattr"):
-        (pytest.fail if require_all() else pytest.skip)("an append-only folder needs root and chattr")
+        cannot_run("an append-only folder needs root and chattr")
     prefix = install(tmp_path / "prefix")
     game, exe = prefix / GAME, prefix / GAME / "OLVAN.EXE"
     if subprocess.run(["chattr", "+a", str(game)], capture_output=True).returncode != 0:
-        (pytest.fail if require_all() else pytest.skip)("this file system has no append-only folders")
+        cannot_run("this file system has no append-only folders")
     try:
         runs = [subprocess.run([str(build / "olvan-update"), "--yes"], env=environment(prefix),
                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60) for _ in range(3)]

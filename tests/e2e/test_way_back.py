@@ -19,7 +19,7 @@ import pytest
 
 from native_bed import parse_terminal_boxes
 from plain_prefix import make_plain_prefix
-from support import TEXTS, require_all
+from support import TEXTS, cannot_run
 from way_back_cases import SITUATIONS, check
 
 PLAYER = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
@@ -31,7 +31,7 @@ TORN = ("The last update was interrupted while it wrote this file, which is left
 
 def need_root_and_strace():
     if os.geteuid() != 0 or not shutil.which("strace"):
-        (pytest.fail if require_all() else pytest.skip)("a player's run killed by strace needs root and strace")
+        cannot_run("a player's run killed by strace needs root and strace")
 
 
 class NativeBed:
@@ -131,7 +131,7 @@ def test_a_state_folder_in_memory_keeps_no_way_back(bed):
     disk = bed.work / "tmpfs"
     disk.mkdir()
     if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0777", "tmpfs", str(disk)]).returncode != 0:
-        (pytest.fail if require_all() else pytest.skip)("a tmpfs cannot be mounted here")
+        cannot_run("a tmpfs cannot be mounted here")
     try:
         boxes = bed.run("\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(disk)))
         assert boxes == [("Olvan update", TEXTS["ConfirmText"]), ("olvan.pck", TEXTS["CannotOpenText"]),

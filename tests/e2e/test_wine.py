@@ -4,7 +4,6 @@ loader (the report's header says which, and why)."""
 
 import contextlib
 import re
-import shutil
 import subprocess
 
 import pytest
@@ -12,23 +11,14 @@ import pytest
 from cases import CANCELLED, CONFIRM, CASES, FINISHED, replaced, unchanged
 from plain_prefix import OLD_EXECUTABLE
 from bed import check_case
-from support import TEXTS, SetUpError, require_all
+from support import TEXTS, SetUpError, need
 from way_back_cases import SITUATIONS, check
-from wine_bed import WinePrefix, missing_for_wine, wine_kind
+from wine_bed import WinePrefix, wine_for_tests
 
 
 @pytest.fixture(scope="module")
 def wine(build):
-    kind = wine_kind()
-    missing = missing_for_wine(kind)
-    if not (build / kind.name / "olvan-update.exe").is_file():
-        missing.append(f"the {kind.name} image ({build / kind.name / 'olvan-update.exe'})")
-    if missing:
-        message = "the tests under Wine need " + ", ".join(missing)
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message + " (scripts/test installs them when it runs as root)")
-    prefix = WinePrefix(build / "e2e-wine", build, kind)
+    prefix = WinePrefix(build / "e2e-wine", build, wine_for_tests(build))
     try:
         prefix.start()
     except SetUpError as error:
@@ -83,8 +73,7 @@ def test_a_prefix_named_only_by_the_entry_that_wines_menu_builder_wrote(wine, bu
 def immutable_game(wine):
     """The game installed in a folder made immutable (chattr +i): no file may be made in it, or
     removed, but its files may be written."""
-    if not shutil.which("chattr"):
-        (pytest.fail if require_all() else pytest.skip)("chattr is missing")
+    need("chattr")
     wine.fresh_drive()
     game = wine.install()
     wine.hand_over(wine.drive_c)
@@ -116,8 +105,7 @@ def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):
     """Killed at its first write into the executable (strace), the program leaves it torn, and a
     way back in the temporary folder; the next run puts that back before it asks, and the run
     after patches the game."""
-    if not shutil.which("strace"):
-        (pytest.fail if require_all() else pytest.skip)("strace is missing")
+    need("strace")
     game = immutable_game(wine)
     try:
         exe = game / "OLVAN.EXE"
@@ -146,8 +134,7 @@ def test_a_kill_at_every_call_of_the_write_in_place(wine):
     """Killed at any call that it makes on the executable or on its way back while it writes the
     executable in place, the program leaves the executable as it was, whole and new, or torn with a
     whole way back; the next run, cancelled at its confirmation, puts that back."""
-    if not shutil.which("strace"):
-        (pytest.fail if require_all() else pytest.skip)("strace is missing")
+    need("strace")
     game = immutable_game(wine)
     exe = (game / "OLVAN.EXE").resolve()
     # An executable as large as the game's, which the way back copies in many pieces.
@@ -261,8 +248,7 @@ class WineWayBackBed:
 
 @pytest.mark.parametrize("situation", SITUATIONS, ids=lambda s: s.id)
 def test_the_way_back_of_a_killed_run(wine, situation):
-    if not shutil.which("strace"):
-        (pytest.fail if require_all() else pytest.skip)("strace is missing")
+    need("strace")
     bed = WineWayBackBed(wine)
     try:
         problems = check(bed, situation)

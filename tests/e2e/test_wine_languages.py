@@ -10,8 +10,8 @@ import subprocess
 import pytest
 
 from cases import CONFIRM, FINISHED, replaced
-from support import SetUpError, require_all
-from wine_bed import WinePrefix, missing_for_wine, wine_kind
+from support import SetUpError
+from wine_bed import WinePrefix, wine_for_tests
 
 # The locale, and the ANSI code page that Wine takes from it.
 LANGUAGES = [("ja_JP.UTF-8", 932), ("en_US.UTF-8", 1252), ("zh_CN.UTF-8", 936), ("ko_KR.UTF-8", 949),
@@ -36,18 +36,8 @@ def locales() -> set:
 @pytest.fixture(scope="module", params=LANGUAGES, ids=[f"cp{page}" for _, page in LANGUAGES])
 def wine(build, request):
     locale, code_page = request.param
-    kind = wine_kind()
-    missing = missing_for_wine(kind)
-    if locale.lower() not in locales():
-        missing.append(f"the {locale} locale")
-    if not (build / kind.name / "olvan-update.exe").is_file():
-        missing.append(f"the {kind.name} image")
-    if missing:
-        message = "the tests under Wine need " + ", ".join(missing)
-        if require_all():
-            pytest.fail(message, pytrace=False)
-        pytest.skip(message + " (scripts/test installs them when it runs as root)")
-    prefix = WinePrefix(build / f"e2e-wine-cp{code_page}", build, kind, locale)
+    lacking = [] if locale.lower() in locales() else [f"the {locale} locale"]
+    prefix = WinePrefix(build / f"e2e-wine-cp{code_page}", build, wine_for_tests(build, *lacking), locale)
     try:
         prefix.start()
         said = subprocess.run(prefix.player + prefix.wine + [str(prefix.windows / "ansi_code_page.exe")],

@@ -12,7 +12,7 @@ from pathlib import Path
 from typing import Callable, List, Optional, Sequence, Tuple
 
 from bed import GamePrefix
-from support import REPOSITORY, SetUpError, step
+from support import REPOSITORY, SetUpError, cannot_run, step
 from user_reg import Value
 
 
@@ -55,6 +55,19 @@ def missing_for_wine(kind: WineKind) -> List[str]:
     if "ja_jp.utf8" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower():
         missing.append("the ja_JP.UTF-8 locale")
     return missing
+
+
+def wine_for_tests(build: Path, *lacking: str) -> WineKind:
+    """The Wine that the tests run the Windows image under; where it, the image, or what else the
+    caller lacks is missing, the test is skipped, or failed where every test must run."""
+    kind = wine_kind()
+    missing = missing_for_wine(kind) + list(lacking)
+    if not (build / kind.name / "olvan-update.exe").is_file():
+        missing.append(f"the {kind.name} image ({build / kind.name / 'olvan-update.exe'})")
+    if missing:
+        cannot_run("the tests under Wine need " + ", ".join(missing) +
+                   " (scripts/test installs them when it runs as root)")
+    return kind
 
 
 # A Japanese font, which Windows links to its own fonts where its language is another, as Wine does
