@@ -8,13 +8,13 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "boxes/one_copy.h"
 #include "boxes/way.h"
+#include "shared/characters.h"
 #include "shared/translation.h"
 
 extern char **environ;
@@ -181,9 +181,7 @@ bool EscapeMarkup(const char *text, char *out, size_t room) {
 }
 
 void ShortenMiddle(const char *text, size_t characters, char *out, size_t room) {
-    // The characters of UTF-8 are its bytes but those that go on one.
-    size_t count = 0;
-    for (const char *p = text; *p; p++) count += (uint8_t(*p) & 0xC0) != 0x80;
+    const size_t count = CharactersIn(text, text + std::strlen(text), InUtf8);
     if (count <= characters || characters < 3) {
         std::snprintf(out, room, "%s", text);
         return;
@@ -192,11 +190,9 @@ void ShortenMiddle(const char *text, size_t characters, char *out, size_t room) 
     // Where the head ends and the tail starts, at characters' starts.
     const char *headEnd = text, *tailStart = text;
     size_t seen = 0;
-    for (const char *p = text; *p; p++) {
-        if ((uint8_t(*p) & 0xC0) == 0x80) continue;
+    for (const char *p = text; *p; p = NextCharacter(p, InUtf8), seen++) {
         if (seen == head) headEnd = p;
         if (seen == count - tail) tailStart = p;
-        seen++;
     }
     std::snprintf(out, room, "%.*s\u2026%s", int(headEnd - text), text, tailStart);
 }

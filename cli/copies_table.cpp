@@ -63,14 +63,6 @@ void FromTheHome(const char *path, char (&out)[PATH_MAX]) {
         std::snprintf(out, sizeof out, "%s", path);
 }
 
-// The characters of UTF-8 text, from begin to end: its bytes but those that go on one.
-size_t Characters(const char *begin, const char *end) {
-    size_t count = 0;
-    for (const char *p = begin; p < end; p++)
-        count += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
-    return count;
-}
-
 } // namespace
 
 void PathInABox(const char *path, char *out, size_t room) {
@@ -82,7 +74,7 @@ void PathInABox(const char *path, char *out, size_t room) {
     for (const char *part = home; *part;) {
         const char *slash = std::strchr(part, '/');
         const char *end = slash ? slash + 1 : part + std::strlen(part);
-        const size_t characters = Characters(part, end);
+        const size_t characters = CharactersIn(part, end, InUtf8);
         const bool breaks = line > 0 && line + characters > BoxPathLine;
         const size_t bytes = size_t(end - part) + breaks;
         if (used + bytes >= room) return;

@@ -6,6 +6,7 @@
 // more bytes is below 0x80.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum TextEncoding : int32_t {
@@ -27,6 +28,13 @@ inline const char *NextCharacter(const char *p, TextEncoding encoding) {
     int i = 1;
     while (i < length && (uint8_t(p[i]) & 0xC0) == 0x80) i++;
     return p + i;
+}
+
+// How many characters text holds from begin up to end, or up to its end where that comes first.
+inline size_t CharactersIn(const char *begin, const char *end, TextEncoding encoding) {
+    size_t count = 0;
+    for (const char *p = begin; p < end && *p; p = NextCharacter(p, encoding)) count++;
+    return count;
 }
 
 // The start of the last character of text; null for an empty text.
