@@ -12,6 +12,7 @@
 #include "boxes/gtk_calls.h"
 #include "boxes/one_copy.h"
 #include "boxes/way.h"
+#include "shared/characters.h"
 #include "shared/translation.h"
 
 namespace {
@@ -148,6 +149,32 @@ Rectangle WorkArea() {
     return area;
 }
 
+// The width of text in the columns of a Latin letter: a character of three bytes or more in UTF-8
+// (kana, kanji, hangul) is drawn about twice as wide.
+size_t ColumnsOf(const char *text) {
+    size_t columns = 0;
+    for (const char *p = text; *p;) {
+        const char *next = NextCharacter(p, InUtf8);
+        columns += next - p >= 3 ? 2 : 1;
+        p = next;
+    }
+    return columns;
+}
+
+// Has the renderer of a column show its cells whole where the widest takes up to whole columns,
+// else shortened (ellipsize) to a width from least to most characters: a short name or folder is
+// seen whole, and a long one leaves room for the others on any screen.
+void ShortenCells(Object *renderer, const ChoiceList &list, size_t column, int ellipsize,
+                  size_t whole, int least, int most) {
+    for (size_t i = 0; i < list.count; i++) {
+        if (ColumnsOf(list.rows[i].columns[column]) > whole) {
+            Gtk.g_object_set(renderer, "ellipsize", ellipsize, "width-chars", least,
+                             "max-width-chars", most, nullptr);
+            return;
+        }
+    }
+}
+
 // A label over a list with a column for each heading, the first row under the cursor, so that the
 // arrows move through the rows at once and Return takes the one under the cursor. The list fits
 // the screen at any scale: its paths are shortened in the middle, and whole in a row's tooltip.
@@ -189,13 +216,11 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         // shortened in the middle, the prefix taking what the others leave.
         const bool prefix = column == 2;
         if (column == 1)
-            Gtk.g_object_set(renderer, "ellipsize", EllipsizeEnd, "width-chars", 16,
-                             "max-width-chars", 24, nullptr);
+            ShortenCells(renderer, list, column, EllipsizeEnd, 16, 16, 24);
         else if (prefix)
             Gtk.g_object_set(renderer, "ellipsize", EllipsizeMiddle, "width-chars", 20, nullptr);
         else if (column == 3)
-            Gtk.g_object_set(renderer, "ellipsize", EllipsizeMiddle, "width-chars", 12,
-                             "max-width-chars", 32, nullptr);
+            ShortenCells(renderer, list, column, EllipsizeMiddle, 24, 12, 32);
         Gtk.gtk_tree_view_insert_column_with_attributes(view, -1, list.headings[column], renderer,
                                                         "text", int(column + 1), nullptr);
         Object *added = Gtk.gtk_tree_view_get_column(view, int(column));
