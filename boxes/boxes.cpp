@@ -200,8 +200,23 @@ bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
     const Box box{caption, text, QuestionNote, true, okLabel ? okLabel : "OK"};
     // Answered already: the terminal still shows the box, with its answer, for the record.
     if (Yes) {
-        if (BoxesGoToTerminal()) ShowTerminalBox(box, true);
+        if (BoxesGoToTerminal()) ShowTerminalBox(box, TerminalAnsweredOk);
         return true;
+    }
+    const WayResult result = Show([&](const BoxWay &way) { return way.show(box); });
+    if (result == WayUnavailable) SayUnseen(box);
+    return result == WayOk;
+}
+
+bool ShowRetry(const char *text, const char *caption) {
+    Box box{caption, text, nullptr, true, _("Retry")};
+    box.retries = true;
+    if (Yes) {
+        if (BoxesGoToTerminal())
+            ShowTerminalBox(box, TerminalAnsweredCancel);
+        else
+            ShowMessage(text, caption);
+        return false;
     }
     const WayResult result = Show([&](const BoxWay &way) { return way.show(box); });
     if (result == WayUnavailable) SayUnseen(box);
@@ -251,6 +266,32 @@ bool PlatformAsk(const char *text, const char *caption) {
     return Convert(text, caption) && ShowQuestion(Text, Caption);
 }
 
+namespace {
+
+// The caption of the native program's own boxes: the update's, which is ASCII.
+const char *const OwnCaption = AppCaption;
+
+} // namespace
+
+void PlatformTellDamaged() {
+    // The native program's own words.
+    ShowMessage(_("This copy of the update is damaged: what it carries is not what was packed "
+                  "into it, so it has changed nothing.\n\nDownload the update again, then run "
+                  "it."),
+                OwnCaption);
+}
+
+bool PlatformAskToCloseGame(const char *holder) {
+    const char *running =
+        _("Olvan is running, so its files cannot be written.\n\nClose Olvan, then choose Retry.");
+    if (!*holder) return ShowRetry(running, OwnCaption);
+    char named[512], text[1024];
+    // TRANSLATORS: %s is the name of the program that holds the game's executable.
+    std::snprintf(named, sizeof named, _("The program that holds it: %s"), holder);
+    std::snprintf(text, sizeof text, "%s\n\n%s", running, named);
+    return ShowRetry(text, OwnCaption);
+}
+
 void PlatformTellWayBack(WayBackNews news, const char *path) {
     // The native program's own words; the path is its file's on this system.
     char text[PATH_MAX + 600];
@@ -264,7 +305,5 @@ void PlatformTellWayBack(WayBackNews news, const char *path) {
                           "half-written and cannot be put back:\n\n%s\n\nRun the update again "
                           "to write it whole."),
                   path);
-    char caption[64];
-    if (Cp932ToUtf8(AppCaption, std::strlen(AppCaption), caption, sizeof caption, false))
-        ShowMessage(text, caption);
+    ShowMessage(text, OwnCaption);
 }

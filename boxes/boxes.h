@@ -40,6 +40,11 @@ void ShowMessage(const char *text, const char *caption);
 // A box that asks, with OK (labelled okLabel where given) and Cancel; true for OK.
 bool ShowQuestion(const char *text, const char *caption, const char *okLabel = nullptr);
 
+// A box that asks whether to try again, as a warning, with Retry and Cancel; true for Retry. Where
+// every box that asks is answered already (--yes), it asks nothing, as a script cannot do what it
+// asks: the terminal prints it with its answer, Cancel, and a desktop shows it as a box that tells.
+bool ShowRetry(const char *text, const char *caption);
+
 // A list to choose one row from, with OK (labelled okLabel where given) and Cancel; the index of
 // the row chosen, or -1 for none.
 long ShowChoice(const char *text, const char *caption, const ChoiceList &list,

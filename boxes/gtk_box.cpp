@@ -123,9 +123,9 @@ void AddButtons(Object *dialog, const Box &box) {
 
 WayResult ShowBox(const Box &box) {
     if (!LoadGtk()) return WayUnavailable;
+    const int icon = box.retries ? MessageWarning : box.asks ? MessageQuestion : MessageOther;
     Object *dialog =
-        Gtk.gtk_message_dialog_new(nullptr, DialogModal, box.asks ? MessageQuestion : MessageOther,
-                                   ButtonsNone, "%s", box.text);
+        Gtk.gtk_message_dialog_new(nullptr, DialogModal, icon, ButtonsNone, "%s", box.text);
     if (box.note) Gtk.gtk_message_dialog_format_secondary_text(dialog, "%s", box.note);
     Show(dialog, box.caption);
     AddButtons(dialog, box);

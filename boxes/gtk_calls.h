@@ -32,6 +32,7 @@ struct Rectangle {
 };
 
 constexpr int DialogModal = 1;               // GTK_DIALOG_MODAL
+constexpr int MessageWarning = 1;            // GTK_MESSAGE_WARNING
 constexpr int MessageQuestion = 2;           // GTK_MESSAGE_QUESTION
 constexpr int MessageOther = 4;              // GTK_MESSAGE_OTHER: no icon
 constexpr int ButtonsNone = 0;               // GTK_BUTTONS_NONE

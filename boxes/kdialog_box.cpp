@@ -36,8 +36,9 @@ WayResult Show(const Box &box) {
         return WayUnavailable;
     const char *argv[16];
     size_t n = 0;
-    for (const char *option : {"kdialog", "--title", box.caption, box.asks ? "--yesno" : "--msgbox",
-                               static_cast<const char *>(Text)})
+    const char *kind = box.retries ? "--warningyesno" : box.asks ? "--yesno" : "--msgbox";
+    for (const char *option :
+         {"kdialog", "--title", box.caption, kind, static_cast<const char *>(Text)})
         argv[n++] = option;
     if (box.asks) {
         for (const char *option :

@@ -57,9 +57,9 @@ WayResult ShowBox(const Box &box, const char *below, const char *okLabel, const 
         {ButtonReturnKeyDefault, OkButton, okLabel},
         {ButtonEscapeKeyDefault, CancelButton, cancelLabel},
     };
+    const uint32_t icon = box.retries ? MessageBoxWarning : box.asks ? MessageBoxInformation : 0u;
     const MessageBoxData data = {
-        box.asks ? MessageBoxInformation : 0u, nullptr, box.caption, Text, box.asks ? 2 : 1,
-        box.asks ? okCancel : okOnly,          nullptr,
+        icon, nullptr, box.caption, Text, box.asks ? 2 : 1, box.asks ? okCancel : okOnly, nullptr,
     };
     int button = -1;
     if (ShowMessageBox(&data, &button) < 0) {

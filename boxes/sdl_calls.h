@@ -8,6 +8,7 @@
 
 namespace sdl2 {
 
+constexpr uint32_t MessageBoxWarning = 0x20;      // SDL_MESSAGEBOX_WARNING
 constexpr uint32_t MessageBoxInformation = 0x40;  // SDL_MESSAGEBOX_INFORMATION
 constexpr uint32_t ButtonReturnKeyDefault = 0x01; // SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT
 constexpr uint32_t ButtonEscapeKeyDefault = 0x02; // SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT

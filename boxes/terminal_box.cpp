@@ -91,6 +91,16 @@ bool ReadChoice() {
     return true;
 }
 
+// Whether the answer read takes a box's first button, first: an empty line, or its word ("o" or
+// "ok"; "r", "retry" or Retry's word in the player's language where the box retries).
+bool TakesFirst(const Box &box, const char *first) {
+    if (!Answer[0]) return true;
+    if (box.retries)
+        return SameIgnoringAsciiCase(Answer, "r") || SameIgnoringAsciiCase(Answer, "retry") ||
+               std::strcmp(Answer, first) == 0;
+    return SameIgnoringAsciiCase(Answer, "o") || SameIgnoringAsciiCase(Answer, "ok");
+}
+
 // The caption line, the text, and the note below it.
 void PutHead(const Box &box) {
     Put("=== ");
@@ -175,26 +185,26 @@ WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) 
 
 const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder, nullptr};
 
-bool ShowTerminalBox(const Box &box, bool answered) {
+bool ShowTerminalBox(const Box &box, TerminalAnswer answer) {
     PutHead(box);
-    const bool asks = box.asks;
+    // The first button: OK, or Retry where the box asks whether to try again.
+    const char *first = box.retries ? _("Retry") : "OK";
     for (;;) {
-        if (asks)
-            PutButtons("[%s] [%s]\n", "OK");
+        if (box.asks)
+            PutButtons("[%s] [%s]\n", first);
         else
             Put("[OK]\n");
-        if (answered) {
-            PutAnswer("OK");
-            return true;
+        if (answer != TerminalReads) {
+            PutAnswer(answer == TerminalAnsweredOk ? first : _("Cancel"));
+            return answer == TerminalAnsweredOk;
         }
         if (!ReadAnswer()) {
             PutAnswer(_("closed"));
             return false;
         }
-        const bool ok = Answer[0] == 0 || SameIgnoringAsciiCase(Answer, "o") ||
-                        SameIgnoringAsciiCase(Answer, "ok");
-        if (ok || !asks) {
-            PutAnswer("OK");
+        const bool ok = TakesFirst(box, first);
+        if (ok || !box.asks) {
+            PutAnswer(first);
             return true;
         }
         if (IsCancel(Answer)) {

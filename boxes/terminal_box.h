@@ -19,7 +19,11 @@
 
 #include "boxes/way.h"
 
-// Shows the box, with OK and Cancel where it asks, else with OK alone; true when OK was chosen,
-// false for Cancel and for the end of input. Where answered, the box is printed with its answer OK
-// and nothing is read.
-bool ShowTerminalBox(const Box &box, bool answered = false);
+// How the answer to a box is had: read from standard input, or given already.
+enum TerminalAnswer { TerminalReads, TerminalAnsweredOk, TerminalAnsweredCancel };
+
+// Shows the box, with OK and Cancel where it asks (Retry and Cancel where it retries: "r",
+// "retry" or an empty line chooses Retry, "-> Retry"), else with OK alone; true when OK or Retry
+// was chosen, false for Cancel and for the end of input. Where answered already, the box is
+// printed with that answer and nothing is read.
+bool ShowTerminalBox(const Box &box, TerminalAnswer answer = TerminalReads);

@@ -16,9 +16,10 @@ enum WayResult {
 struct Box {
     const char *caption;
     const char *text;
-    const char *note;    // a line below the text, apart from it, or null
-    bool asks;           // OK and Cancel, with a question mark; else OK alone
-    const char *okLabel; // the OK button's label: "OK", or a word that says what OK does
+    const char *note;     // a line below the text, apart from it, or null
+    bool asks;            // OK and Cancel, with a question mark; else OK alone
+    const char *okLabel;  // the OK button's label: "OK", or a word that says what OK does
+    bool retries = false; // asks whether to try again: a warning, its OK labelled Retry
 };
 
 // The most rows that a list shows; the rows past them are not offered.

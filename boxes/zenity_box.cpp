@@ -43,10 +43,17 @@ WayResult Answer(DialogOutcome *outcome) {
 
 WayResult Show(const Box &box) {
     if (!Common(box, box.note)) return WayUnavailable;
-    // A box that tells has no Cancel to label.
-    const char *const argv[] = {
-        "zenity",    box.asks ? "--question" : "--info", Title,  Text, OkLabel, Icon,
-        "--no-wrap", box.asks ? Cancel : nullptr,        nullptr};
+    // A box that tells has no Cancel to label; one that retries warns.
+    const char *const argv[] = {"zenity",
+                                box.asks ? "--question" : "--info",
+                                Title,
+                                Text,
+                                OkLabel,
+                                Icon,
+                                "--no-wrap",
+                                box.asks ? Cancel : nullptr,
+                                box.retries ? "--icon-name=dialog-warning" : nullptr,
+                                nullptr};
     RunDialogProgram(argv, &Outcome);
     return Answer(&Outcome);
 }

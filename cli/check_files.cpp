@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "flow/check.h"
+#include "flow/program.h"
 #include "platform/platform.h"
 #include "platform/posix/wine_prefix.h"
 #include "shared/characters.h"
@@ -39,13 +40,20 @@ class PrintStates final : public FileStateReport {
 
 int CheckGameFiles() {
     PrintStates states;
-    if (!CheckInstalledFiles(states)) {
+    switch (CheckInstalledFiles(states)) {
+    case CheckReported:
+        break;
+    case CheckNotInstalled:
         std::fprintf(stderr, "olvan-update: ");
         // TRANSLATORS: %s is the folder of the Wine prefix.
         std::fprintf(stderr, _("the game is not installed in %s"),
                      WinePrefix() ? WinePrefix() : _("the Wine prefix"));
         std::fputc('\n', stderr);
         return 1;
+    case CheckDamaged:
+        std::fprintf(stderr, "olvan-update: %s\n",
+                     _("this copy of the update is damaged: download it again"));
+        return RunDamaged;
     }
     return states.AtVersion() ? 0 : 1;
 }

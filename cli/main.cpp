@@ -82,8 +82,9 @@ int main(int argc, char **argv) {
     if (line.yes) AnswerYes();
     TakeTheIcon(argv[0]);
     if (!OnlyCopyOnTheDesktop()) return 0;
-    // Every outcome of the update, failures included, ends the program with 0; but where a box
-    // could be shown by no way at all, nobody saw what happened, and nothing was written.
-    if (ChoosePrefix(line.prefix)) RunOlvanUpdate();
-    return SomeBoxUnseen() ? NoBoxExitCode : 0;
+    // Every outcome of the update, failures included, ends the program with 0, but a damaged
+    // program's and a game left running (flow/program.h); and where a box could be shown by no
+    // way at all, nobody saw what happened, and nothing was written.
+    const RunEnd end = ChoosePrefix(line.prefix) ? RunOlvanUpdate() : RunDone;
+    return SomeBoxUnseen() ? NoBoxExitCode : int(end);
 }

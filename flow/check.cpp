@@ -38,13 +38,14 @@ FileState StateOf(const char *path, const char *payloadName) {
 
 } // namespace
 
-bool CheckInstalledFiles(FileStateReport &report) {
+CheckOutcome CheckInstalledFiles(FileStateReport &report) {
     ReadDataDir();
-    if (DataDir[0] == 0) return false;
+    if (DataDir[0] == 0) return CheckNotInstalled;
+    if (!PayloadsSound()) return CheckDamaged;
     // The paths as the update composes them. A folder too long for a path holds no such file.
     if (!LocateTarget(TargetPath, DataDir) && !ComposePath(TargetPath, DataDir, ExecutableTail)) {
         report.File(DataDir, FileAbsent);
-        return true;
+        return CheckReported;
     }
     report.File(TargetPath, StateOf(TargetPath, ExecutablePayloadName));
     const bool voice = VoiceDataInstalled();
@@ -53,5 +54,5 @@ bool CheckInstalledFiles(FileStateReport &report) {
         if (payloadName)
             report.File(TargetPath, voice ? StateOf(TargetPath, payloadName) : FileAbsent);
     }
-    return true;
+    return CheckReported;
 }

@@ -19,8 +19,15 @@ class FileStateReport {
     ~FileStateReport() = default;
 };
 
+enum CheckOutcome : int32_t {
+    CheckReported,     // each file reported
+    CheckNotInstalled, // no install folder is known: nothing reported
+    CheckDamaged,      // the program's payloads are damaged (payload/sum.h): nothing reported, as
+                       // they cannot say what the update would write
+};
+
 // Reads the install folder and composes each file's path as the update does, compares each
 // installed file with what the update would write to it, and reports each in turn: the
 // executable, then each voice file (absent where the voice data are not installed). Shows no box
-// and writes nothing. False, reporting nothing, where no install folder is known.
-bool CheckInstalledFiles(FileStateReport &report);
+// and writes nothing.
+CheckOutcome CheckInstalledFiles(FileStateReport &report);

@@ -6,11 +6,25 @@
 #include "replace/way_back.h"
 #include "texts/messages.h"
 
-void RunOlvanUpdate() {
+namespace {
+
+// Where a running program holds the executable (the game, mostly), asks the player to close it,
+// and looks again on Retry; false where the player cancels. Asked before a file is written, it
+// stands for the failure boxes that the write would show.
+bool GameClosed() {
+    char holder[256];
+    while (PlatformGameRunning(TargetPath, holder, sizeof holder))
+        if (!PlatformAskToCloseGame(holder)) return false;
+    return true;
+}
+
+} // namespace
+
+RunEnd RunOlvanUpdate() {
     ReadDataDir();
     if (DataDir[0] == 0) {
         PlatformTell(NotInstalledText, AppCaption);
-        return;
+        return RunDone;
     }
     // A file that a run before this one was writing in place when it ended has its bytes put back
     // first, from the way back that it kept (replace/way_back.h), even where this run goes no
@@ -20,9 +34,15 @@ void RunOlvanUpdate() {
     PlatformUnlockGameFiles();
     if (!LocateTarget(TargetPath, DataDir)) {
         PlatformTell(NotFoundText, AppCaption);
-        return;
+        return RunDone;
     }
-    if (!PlatformAsk(ConfirmText, AppCaption)) return;
+    // A damaged copy of the program writes nothing, and asks nothing that it cannot do.
+    if (!PayloadsSound()) {
+        PlatformTellDamaged();
+        return RunDamaged;
+    }
+    if (!PlatformAsk(ConfirmText, AppCaption)) return RunDone;
+    if (!GameClosed()) return RunGameRunning;
 
     switch (RunUpdate()) {
     case ExtractOk:
@@ -38,5 +58,8 @@ void RunOlvanUpdate() {
         break;
     case ExtractNoPayload:
         break; // ExtractPayload has said so
+    case ExtractDamaged:
+        return RunDamaged; // so has it
     }
+    return RunDone;
 }

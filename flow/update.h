@@ -45,6 +45,16 @@ ExtractStatus RefreshVoiceFiles();
 // Whether the voice data are installed below DataDir, as the voice phase tells.
 bool VoiceDataInstalled();
 
+// The name of the payload of the voice file of baseName, in a buffer that the next call writes
+// again.
+const char *VoicePayloadName(const char *baseName);
+
+// Whether each payload that the program carries, the executable's and each voice file's, is just
+// what the build packed (replace/stored_payload.h): each is expanded and held to its sum in turn,
+// so that a run writes all of them or none. A payload whose record is not stored at all is passed
+// over here: the update says so when it comes to it.
+bool PayloadsSound();
+
 // Composes in TargetPath the path of the voice file of baseName, making its folder first where
 // makeFolder; returns the name of its payload, in a buffer that the next call writes again, or
 // null where the path does not fit.

@@ -45,6 +45,10 @@ const char *ComposeVoiceFile(const char *baseName, bool makeFolder) {
     // check it exists already.
     if (makeFolder) PlatformMakeFolder(TargetPath);
     std::strcat(TargetPath, NameBuffer);
+    return VoicePayloadName(baseName);
+}
+
+const char *VoicePayloadName(const char *baseName) {
     sprintf(NameBuffer, PayloadNameFormat, baseName);
     return NameBuffer;
 }

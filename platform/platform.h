@@ -19,6 +19,17 @@ void PlatformTell(const char *text, const char *caption);
 // Cancel. True only for OK: Cancel, Esc, the close box, or no box at all is no.
 bool PlatformAsk(const char *text, const char *caption);
 
+// In the platform's own words: tells the player that this copy of the update is damaged (its
+// payloads are not what the build packed, payload/sum.h), so that nothing was written and it must
+// be downloaded again.
+void PlatformTellDamaged();
+
+// In the platform's own words: asks the player to close the game, which is running (a running
+// program holds its executable; holder names that program where the platform could tell, in UTF-8,
+// else is empty), with Retry and Cancel. True only for Retry: Cancel, Esc, the close box, or no box
+// at all is no.
+bool PlatformAskToCloseGame(const char *holder);
+
 // Paths, each held in code page 932 or in UTF-8 (shared/path_limits.h). The encoding of the paths
 // that the program hands the platform from now on: code page 932 until it says otherwise.
 void PlatformSetPathEncoding(TextEncoding encoding);
@@ -49,6 +60,12 @@ bool PlatformPathExists(const char *path);
 // that this program could open for writing now (no program holds it without sharing it, as
 // Windows holds the image of a running program). Nothing is changed.
 bool PlatformMayReplace(const char *path);
+
+// Whether a running program holds the game's executable at path, so that writing it now would
+// fail, or change it under the game: as Windows holds the image of a running program, or, for a
+// game in a Wine prefix, as a process of this machine maps it (the game under Wine or Proton).
+// holder: the program's name where the platform can tell, in UTF-8 in room bytes, else empty.
+bool PlatformGameRunning(const char *path, char *holder, uint32_t room);
 
 // Holds off every other copy of the program from replacing the game's files, whose install folder
 // is folder, until PlatformUnlockGameFiles: a second copy waits here until the first is done, or

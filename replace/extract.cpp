@@ -116,9 +116,15 @@ ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int3
 ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName) {
     PayloadRecord record;
     int32_t expanded = 0;
-    if (!LoadStoredPayload(payloadName, &record, &expanded)) {
+    switch (LoadStoredPayload(payloadName, &record, &expanded)) {
+    case PayloadSound:
+        break;
+    case PayloadMissing:
         PlatformTell(NoResourceText, payloadName);
         return ExtractNoPayload;
+    case PayloadDamaged:
+        PlatformTellDamaged();
+        return ExtractDamaged;
     }
     StampTimes.accessTime = record.timeStamp;
     StampTimes.modificationTime = record.timeStamp;

@@ -8,6 +8,7 @@ enum ExtractStatus : int32_t {
     ExtractOk = 0,
     ExtractOpenFailed = 1, // the target cannot be written; it is unchanged
     ExtractShortWrite = 2, // the disk had no room for the whole payload, or a write failed
+    ExtractDamaged = 3,    // the payload is not what the build packed: nothing is written
 };
 
 // Expands the payload stored under payloadName (matched without regard to case) and puts it in the
@@ -21,6 +22,8 @@ enum ExtractStatus : int32_t {
 // Only where the folder takes no new file, or the target is a mount of its own, is the target
 // written over in place, with a way back kept until that is flushed (README.md). A target that
 // Windows would not let a program write (read-only, hidden, system, held open, a folder) is refused
-// before anything is written. A failure shows its message box, captioned with payloadName as
-// passed, before it returns. Neither argument is changed.
+// before anything is written, and so is a payload that does not agree with the sum that the build
+// stored beside it (replace/stored_payload.h). A failure shows its message box, captioned with
+// payloadName as passed (a damaged payload: the platform's own, PlatformTellDamaged), before it
+// returns. Neither argument is changed.
 ExtractStatus ExtractPayload(const char *targetPath, const char *payloadName);

@@ -12,9 +12,9 @@
 
 #include "payload/expand.h"
 #include "platform/platform.h"
-#include "replace/checksum.h"
 #include "replace/stored_payload.h"
 #include "replace/way_back_format.h"
+#include "shared/crc64.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "replace/checksum.h"
+#include "shared/crc64.h"
 #include "shared/little_endian.h"
 
 constexpr uint32_t WayBackHeaderSize = 104;

@@ -104,7 +104,7 @@ TEST_F(Extraction, TakesAnotherNameOfItsOwnWhereWhatStandsAtTheNewNameCannotBeRe
         << "nothing left beside them";
 }
 
-TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrThePayloadCannotBeLoaded) {
+TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrItsPayloadIsMissingOrDamaged) {
     const struct {
         const char *what;
         std::function<void()> setUp;
@@ -117,14 +117,15 @@ TEST_F(Extraction, LeavesTheTargetAsItWasWhenItCannotBeWrittenOrThePayloadCannot
          "olvan.pck", ExtractOpenFailed, CannotOpen("olvan.pck")},
         {"no payload of that name", [] {}, "Nothing.pck", ExtractNoPayload,
          NoResource("Nothing.pck")},
-        {"a stream cut short", [] {}, "cut.pck", ExtractNoPayload, NoResource("cut.pck")},
-        {"a distance before the output", [] {}, "before.pck", ExtractNoPayload,
-         NoResource("before.pck")},
-        {"a length past the record", [] {}, "past.pck", ExtractNoPayload, NoResource("past.pck")},
-        {"an expansion past 1,400,000 bytes", [] {}, "huge.pck", ExtractNoPayload,
-         NoResource("huge.pck")},
-        {"a record shorter than its header", [] {}, "short.pck", ExtractNoPayload,
-         NoResource("short.pck")},
+        {"a stream cut short", [] {}, "cut.pck", ExtractDamaged, Damaged},
+        {"a distance before the output", [] {}, "before.pck", ExtractDamaged, Damaged},
+        {"a length past the record", [] {}, "past.pck", ExtractDamaged, Damaged},
+        {"an expansion past 1,400,000 bytes", [] {}, "huge.pck", ExtractDamaged, Damaged},
+        {"a record shorter than its header", [] {}, "short.pck", ExtractDamaged, Damaged},
+        // Records that expand cleanly, but not to what their sums say.
+        {"a stamp other than the sum's", [] {}, "restamped.pck", ExtractDamaged, Damaged},
+        {"bytes other than the sum's", [] {}, "changed.pck", ExtractDamaged, Damaged},
+        {"no sum beside the record", [] {}, "unsummed.pck", ExtractDamaged, Damaged},
         // Wine keeps these attributes in an extended attribute; Windows refuses such a file.
         {"a hidden target",
          [&] { ASSERT_EQ(setxattr(target.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0); },

@@ -17,6 +17,7 @@
 #include "tests/support/chosen_prefix.h"
 #include "tests/support/cp932_text.h"
 #include "tests/support/files.h"
+#include "tests/support/running_program.h"
 #include "tests/support/test_prefix.h"
 
 namespace {
@@ -133,6 +134,46 @@ TEST(Flow, ComposesItsPathsFromTheRegistryValueAsItStands) {
         } else {
             EXPECT_FALSE(fs::exists(folder / "voice")) << c.what << ": no voice folder is made";
         }
+    }
+}
+
+TEST(Flow, AsksToCloseARunningGameAndGoesOnOnceItIsClosed) {
+    const struct {
+        const char *what;
+        std::vector<bool> answers; // the confirmation's, then each of the running game's
+        size_t closedAt;           // the box that asks before whose answer the game is closed
+        std::vector<Box> boxes;
+        RunEnd end;
+    } cases[] = {
+        {"closed, then Retry",
+         {true, true},
+         1,
+         {Confirmation, CloseTheGame("olvan.exe"), Finished},
+         RunDone},
+        {"Retry while it still runs asks again",
+         {true, true, false},
+         99,
+         {Confirmation, CloseTheGame("olvan.exe"), CloseTheGame("olvan.exe")},
+         RunGameRunning},
+        {"Cancel", {true, false}, 99, {Confirmation, CloseTheGame("olvan.exe")}, RunGameRunning},
+    };
+    for (const auto &c : cases) {
+        TestPrefix prefix;
+        const ChosenPrefix inPrefix(prefix.Root().string());
+        prefix.SetDataDir("C:\\Games\\Olvan");
+        const fs::path executable = prefix.AddFile("Games/Olvan/olvan.exe", OldExecutable);
+        prefix.AddFile("Games/Olvan/voice/kelo/10226a_a/12QAAS03.PCM", OldVoice);
+        RunningProgram game(executable, "olvan.exe");
+        ScriptBoxes(c.answers, [&](size_t asked) {
+            if (asked == c.closedAt) game.End();
+        });
+
+        EXPECT_EQ(RunOlvanUpdate(), c.end) << c.what;
+        ExpectBoxes(c.boxes, c.what);
+        const bool written = c.end == RunDone;
+        EXPECT_TRUE(
+            Holds(executable, written ? ExpandedRecord(ExecutableRecordPath()) : OldExecutable))
+            << c.what;
     }
 }
 

@@ -25,6 +25,7 @@ namespace {
 
 static_assert(gtk3::DialogModal == GTK_DIALOG_MODAL);
 static_assert(gtk3::MessageQuestion == GTK_MESSAGE_QUESTION);
+static_assert(gtk3::MessageWarning == GTK_MESSAGE_WARNING);
 static_assert(gtk3::MessageOther == GTK_MESSAGE_OTHER);
 static_assert(gtk3::ButtonsNone == GTK_BUTTONS_NONE);
 static_assert(gtk3::ResponseDeleteEvent == GTK_RESPONSE_DELETE_EVENT);
@@ -47,6 +48,7 @@ static_assert(sizeof(gtk3::TreeIter) == sizeof(GtkTreeIter));
 static_assert(offsetof(gtk3::TreeIter, userData3) == offsetof(GtkTreeIter, user_data3));
 
 static_assert(sdl2::MessageBoxInformation == SDL_MESSAGEBOX_INFORMATION);
+static_assert(sdl2::MessageBoxWarning == SDL_MESSAGEBOX_WARNING);
 static_assert(sdl2::ButtonReturnKeyDefault == SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
 static_assert(sdl2::ButtonEscapeKeyDefault == SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
 static_assert(sizeof(sdl2::MessageBoxButtonData) == sizeof(SDL_MessageBoxButtonData));

@@ -8,6 +8,8 @@
 #include "gtest/gtest.h"
 
 #include "payload/record.h"
+#include "payload/sum.h"
+#include "shared/crc64.h"
 #include "shared/little_endian.h"
 #include "tests/support/files.h"
 #include "tests/support/run_program.h"
@@ -47,6 +49,16 @@ TEST(OlvanPack, PacksAndExpandsBackToTheSameBytes) {
     EXPECT_EQ(record, ReadBytes(VoiceRecordPath())) << "the build packs the same record";
     ASSERT_EQ(Pack({"expand", (dir / "rec").string(), (dir / "out").string()}).exitCode, 0);
     EXPECT_EQ(ReadBytes(dir / "out"), input);
+
+    // The sum, made from the file itself: its length, the stamp, and the CRC-64 of its bytes.
+    ASSERT_EQ(Pack({"sum", (dir / "in").string(), (dir / "sum"), "--time", "968599678"}).exitCode,
+              0);
+    const Bytes sum = ReadBytes(dir / "sum");
+    ASSERT_EQ(sum.size(), PayloadSumSize);
+    EXPECT_EQ(ReadLe32(sum.data()), input.size());
+    EXPECT_EQ(ReadLe32(sum.data() + 4), 968599678u);
+    EXPECT_EQ(ReadLe64(sum.data() + 8), Crc64(input.data(), input.size()));
+    EXPECT_EQ(sum, ReadBytes(OLVAN_RECORD_DIR "/12QAAS03.SUM")) << "the build makes the same sum";
 }
 
 TEST(OlvanPack, PrintsTheFiguresOfEachForm) {
@@ -93,6 +105,13 @@ TEST(OlvanPack, RefusesBadInputWithAMessageAndNoOutputFile) {
          1,
          "not a 32-bit time stamp"},
         {{"pack", (dir / "small").string(), (dir / "out").string()}, 2, "usage"},
+        {{"sum", (dir / "large").string(), (dir / "out").string(), "--time", "0"}, 1, "1400000"},
+        {{"sum", (dir / "small").string(), (dir / "out").string(), "--time", "x"},
+         1,
+         "not a 32-bit time stamp"},
+        {{"sum", (dir / "missing").string(), (dir / "out").string(), "--time", "0"},
+         1,
+         "cannot open"},
     };
     for (const auto &c : cases) {
         const ProgramRun run = Pack(c.args);

@@ -11,8 +11,8 @@
 #include "gtest/gtest.h"
 
 #include "platform/platform.h"
-#include "replace/checksum.h"
 #include "replace/way_back_format.h"
+#include "shared/crc64.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,13 +11,21 @@ namespace {
 
 std::vector<RecordedBox> Shown;
 std::vector<bool> Answers;
+std::function<void(size_t)> BeforeAnswer;
 size_t Asked = 0;
+
+bool Answer() {
+    const size_t index = Asked++;
+    if (BeforeAnswer) BeforeAnswer(index);
+    return index < Answers.size() ? Answers[index] : true;
+}
 
 } // namespace
 
-void ScriptBoxes(std::vector<bool> answers) {
+void ScriptBoxes(std::vector<bool> answers, std::function<void(size_t)> beforeAnswer) {
     Shown.clear();
     Answers = std::move(answers);
+    BeforeAnswer = std::move(beforeAnswer);
     Asked = 0;
 }
 
@@ -30,8 +39,16 @@ void PlatformTell(const char *text, const char *caption) {
 
 bool PlatformAsk(const char *text, const char *caption) {
     Shown.push_back({text, caption, true});
-    const size_t index = Asked++;
-    return index < Answers.size() ? Answers[index] : true;
+    return Answer();
+}
+
+void PlatformTellDamaged() {
+    Shown.push_back({"damaged", "", false});
+}
+
+bool PlatformAskToCloseGame(const char *holder) {
+    Shown.push_back({std::string("close the game: ") + holder, "", true});
+    return Answer();
 }
 
 void PlatformTellWayBack(WayBackNews news, const char *path) {

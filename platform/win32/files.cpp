@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "platform/platform.h"
+#include "platform/win32/file_holder.h"
 #include "platform/win32/file_information.h"
 #include "platform/win32/wide_path.h"
 #include "shared/path_limits.h"
@@ -177,6 +178,24 @@ bool PlatformMayReplace(const char *path) {
     const int file = _wopen(stored, _O_WRONLY | _O_BINARY);
     if (file == -1) return false;
     _close(file);
+    return true;
+}
+
+bool PlatformGameRunning(const char *path, char *holder, uint32_t room) {
+    holder[0] = 0;
+    const wchar_t *stored = FindStored(path);
+    if (!stored) return false;
+    // Opened for writing as the write would open it: Windows refuses it, for sharing, where a
+    // program holds the file and lets nobody write it, as it holds the image of the running game.
+    const HANDLE file = CreateFileW(stored, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) return false;
+    NameFileHolder(stored, holder, room);
     return true;
 }
 

@@ -9,7 +9,7 @@ from pathlib import Path
 from typing import Dict, List, Optional
 
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
-from support import SetUpError, step
+from support import SetUpError, damaged_copy, step
 from user_reg import Value, sz
 
 # What Wine keeps on drive C: of its own, which a case neither makes nor checks.
@@ -147,6 +147,18 @@ class GamePrefix:
         exit code."""
         raise NotImplementedError
 
+    def own_text(self, name: str) -> str:
+        """The text of the program's own of that name (cases.Own), as the program says it."""
+        raise NotImplementedError
+
+    def as_damaged(self, program: Path, case) -> Path:
+        """The program as built, or, where the case damages it, a copy with one bit flipped in a
+        file that it stores."""
+        if not case.damage:
+            return program
+        stored, where = case.damage
+        return damaged_copy(program, self.build / "resources" / stored, where, self.work / f"damaged-{program.name}")
+
 
 def files_below(*roots: Path) -> set:
     """Every file and folder below the roots, but Wine's own."""
@@ -177,9 +189,9 @@ def check_case(prefix: GamePrefix, case):
 
 
 def run_case(prefix: GamePrefix, case) -> List[str]:
-    """Sets the case up, runs the program, and returns what went wrong: the exit code (always 0),
-    the boxes (text, caption, buttons and answer, in order), a file that appeared or went away but
-    those that the case expects to go, and the case's own check."""
+    """Sets the case up, runs the program, and returns what went wrong: the exit code, the boxes
+    (text, caption, buttons and answer, in order), a file that appeared or went away but those that
+    the case expects to go, and the case's own check."""
     prefix.fresh_drive()
     case.setup(prefix)
     for made in [prefix.drive_c] + prefix.mounts + prefix.outside:
@@ -191,9 +203,10 @@ def run_case(prefix: GamePrefix, case) -> List[str]:
     gone = set(case.gone(prefix))
     shown, exit_code = prefix.run(case)
     problems = []
-    if exit_code != 0:
-        problems.append(f"exit code {exit_code}")
-    want = [(b.caption, b.buttons, b.text, b.answer) for b in case.boxes]
+    if exit_code != case.exit_code:
+        problems.append(f"exit code {exit_code}, not {case.exit_code}")
+    want = [(b.caption, b.buttons, b.text if isinstance(b.text, str) else prefix.own_text(b.text.name), b.answer)
+            for b in case.boxes]
     if shown != want:
         problems.append("boxes:\n  shown    " + "\n           ".join(map(repr, shown)) +
                         "\n  expected " + "\n           ".join(map(repr, want)))

@@ -4,14 +4,15 @@ test_native.py runs each case with the native program in a plain prefix, test_wi
 Windows program under Wine. A case sets up the registry value and the installed files through a
 GamePrefix (bed.py), names the keys a player presses on the boxes in turn, and says which boxes
 must come, in order, and what the files must hold afterwards. Besides, the bed checks the exit
-code (always 0) and that no file appeared or went away below drive C: or the small disk.
+code (0, but for a damaged program's and a game left running) and that no file appeared or went
+away below drive C: or the small disk.
 """
 
 import dataclasses
 import os
 import re
 from pathlib import Path
-from typing import Callable, List, Optional, Tuple
+from typing import Callable, List, Optional, Tuple, Union
 
 from bed import GamePrefix
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
@@ -23,10 +24,18 @@ VOICE_STAMP = 968599678  # 2000-09-10 15:27:58 UTC
 
 
 @dataclasses.dataclass
+class Own:
+    """A text of the program's own, which each program words in its own way: the Windows program's
+    in code page 932 (texts/messages.h), the native program's through its catalogue. The bed says
+    it as its program does (GamePrefix.own_text)."""
+    name: str  # "damaged", or "running"
+
+
+@dataclasses.dataclass
 class Box:
-    text: str
+    text: Union[str, Own]
     caption: str = TEXTS["AppCaption"]
-    buttons: str = "OK"  # or "OK Cancel", with a question mark, for the one box that asks
+    buttons: str = "OK"  # or "OK Cancel", with a question mark, for the one box that asks; "Retry Cancel"
     answer: str = "OK"
 
 
@@ -38,6 +47,12 @@ FINISHED = Box(TEXTS["FinishedText"])
 CANNOT_WRITE = Box(TEXTS["CannotWriteText"])
 DISK_FULL = Box(TEXTS["DiskFullText"])
 VOICE_CANNOT_WRITE = Box(TEXTS["VoiceCannotWriteText"])
+DAMAGED = Box(Own("damaged"))
+GAME_RUNNING = Box(Own("running"), buttons="Retry Cancel", answer="Cancel")
+RETRIED = dataclasses.replace(GAME_RUNNING, answer="Retry")
+
+# The exit codes of a run that writes nothing: a damaged program, a game left running.
+DAMAGED_EXIT, GAME_RUNNING_EXIT = 4, 5
 
 
 def no_resource(payload):
@@ -62,6 +77,9 @@ class Case:
     variant: Optional[str] = None  # a program variant of the tests: another payload store
     args: List[str] = dataclasses.field(default_factory=list)
     hold: Optional[Tuple[str, ...]] = None  # what another program does meanwhile (helpers/hold_open.c)
+    release_at: Optional[int] = None  # the box before whose answer that program lets go
+    damage: Optional[Tuple[str, str]] = None  # a bit flipped in a file that the program stores, and where
+    exit_code: int = 0
     needs_mount: bool = False
     wine_only: bool = False  # for the Windows program alone
     cwd: Optional[Callable[[GamePrefix], Path]] = None  # where the program starts; drive C: if None
@@ -365,23 +383,35 @@ CASES = [
     Case("arguments on the command line change nothing", GamePrefix.install, [CONFIRM, FINISHED], replaced(),
          args=[r"C:\Elsewhere", "/silent"], wine_only=True),
 
-    # The executable's phase.
+    # The program itself damaged: each payload is held to the sum that the build stored beside it
+    # before anything is written, so that neither file is written and nothing is asked.
     Case("no executable payload", GamePrefix.install, [CONFIRM, no_resource("olvan.pck")], unchanged,
          variant="no-exe-payload"),
-    Case("an executable record cut short", GamePrefix.install, [CONFIRM, no_resource("olvan.pck")], unchanged,
-         variant="cut"),
-    Case("an executable record reaching before its output", GamePrefix.install, [CONFIRM, no_resource("olvan.pck")],
-         unchanged, variant="before"),
-    Case("an executable record whose length runs past it", GamePrefix.install, [CONFIRM, no_resource("olvan.pck")],
-         unchanged, variant="past"),
-    Case("an executable record expanding past 1,400,000 bytes", GamePrefix.install,
-         [CONFIRM, no_resource("olvan.pck")], unchanged, variant="huge"),
+    Case("an executable record cut short", GamePrefix.install, [DAMAGED], unchanged, variant="cut",
+         exit_code=DAMAGED_EXIT),
+    Case("an executable record reaching before its output", GamePrefix.install, [DAMAGED], unchanged,
+         variant="before", exit_code=DAMAGED_EXIT),
+    Case("an executable record whose length runs past it", GamePrefix.install, [DAMAGED], unchanged,
+         variant="past", exit_code=DAMAGED_EXIT),
+    Case("an executable record expanding past 1,400,000 bytes", GamePrefix.install, [DAMAGED], unchanged,
+         variant="huge", exit_code=DAMAGED_EXIT),
+    *[Case(f"a bit flipped in the program's {stored}, in its {where}", GamePrefix.install, [DAMAGED], unchanged,
+           damage=(stored, where), exit_code=DAMAGED_EXIT)
+      for stored, where in [("OLVAN.PCK", "length"), ("OLVAN.PCK", "stamp"), ("OLVAN.PCK", "stream"),
+                            ("OLVAN.PCK", "last byte"), ("OLVAN.SUM", "checksum"), ("12QAAS03.PCK", "stamp"),
+                            ("12QAAS03.PCK", "stream"), ("12QAAS03.SUM", "checksum")]],
+
+    # The executable's phase.
     Case("a read-only executable", make_read_only(lambda t: game(t) / "OLVAN.EXE"),
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged),
-    # Wine's share modes, which the native program cannot see.
-    Case("an executable held open by a running program", GamePrefix.install,
-         [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged, hold=("file", r"C:\GAMES\OLVAN\OLVAN.EXE", "read"),
-         wine_only=True),
+    # Wine's share modes, which the native program cannot see: a program that holds the executable
+    # as Windows holds a running program's image is met as the running game.
+    Case("an executable held open by a running program", GamePrefix.install, [CONFIRM, GAME_RUNNING], unchanged,
+         keys=["Return", "Escape"], hold=("file", r"C:\GAMES\OLVAN\OLVAN.EXE", "read"), wine_only=True,
+         exit_code=GAME_RUNNING_EXIT),
+    Case("an executable held open by a running program that lets go before Retry", GamePrefix.install,
+         [CONFIRM, RETRIED, FINISHED], replaced(), hold=("file", r"C:\GAMES\OLVAN\OLVAN.EXE", "read"),
+         release_at=1, wine_only=True),
     Case("a hidden executable", attribute(lambda t: game(t) / "OLVAN.EXE", 0x2),
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE], unchanged),
     Case("a folder named olvan.exe", folder_in_place(lambda t: game(t) / "OLVAN.EXE"),
@@ -394,8 +424,8 @@ CASES = [
     Case("both files replaced, folders in capitals", GamePrefix.install, [CONFIRM, FINISHED], replaced()),
     Case("no voice payload", GamePrefix.install, [CONFIRM, no_resource("12QAAS03.pck"), VOICE_CANNOT_WRITE],
          only_executable_replaced, variant="no-voice-payload"),
-    Case("a voice record cut short", GamePrefix.install, [CONFIRM, no_resource("12QAAS03.pck"), VOICE_CANNOT_WRITE],
-         only_executable_replaced, variant="voice-cut"),
+    Case("a voice record cut short", GamePrefix.install, [DAMAGED], unchanged, variant="voice-cut",
+         exit_code=DAMAGED_EXIT),
     Case("a read-only voice file", make_read_only(voice),
          [CONFIRM, cannot_open("12QAAS03.pck"), VOICE_CANNOT_WRITE], only_executable_replaced),
     Case("a system voice file", attribute(voice, 0x4),

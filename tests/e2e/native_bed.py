@@ -50,8 +50,12 @@ class NativePrefix(GamePrefix):
     def set_value(self, value: Optional[Value]):
         write_user_reg(self.root, value)
 
+    def own_text(self, name: str) -> str:
+        return NATIVE_TEXTS[name]
+
     def run(self, case):
         program = self.programs / (f"variants/olvan-update-{case.variant}" if case.variant else "olvan-update")
+        program = self.as_damaged(program, case)
         answers = ""
         for key in case.keys:
             if key == "alt+F4":
@@ -59,17 +63,26 @@ class NativePrefix(GamePrefix):
             answers += self.ANSWERS[key]
         else:
             answers += "\n" * 8
-        # The prefix named, as the player names it: the one that holds no game included.
+        # The prefix named, as the player names it: the one that holds no game included. The
+        # program's own texts in English.
         env = {k: v for k, v in os.environ.items()
-               if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")}
-        env["HOME"] = str(self.work / "home")
+               if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME", "LC_ALL", "LC_MESSAGES",
+                            "LANGUAGE")}
+        env.update(HOME=str(self.work / "home"), LANG="C")
         run = subprocess.run(self.as_player + [str(program), "--prefix", str(self.root), *case.args],
                              input=answers.encode(),
                              capture_output=True, env=env, cwd=self.start_folder(case), timeout=60)
         return parse_terminal_boxes(run.stdout.decode()), run.returncode
 
 
-TERMINAL_BUTTONS = {"[OK]": "OK", "[OK] [Cancel]": "OK Cancel"}
+TERMINAL_BUTTONS = {"[OK]": "OK", "[OK] [Cancel]": "OK Cancel", "[Retry] [Cancel]": "Retry Cancel"}
+
+# The native program's own texts, in English (LANG=C).
+NATIVE_TEXTS = {
+    "damaged": "This copy of the update is damaged: what it carries is not what was packed into it, so it has "
+               "changed nothing.\n\nDownload the update again, then run it.",
+    "running": "Olvan is running, so its files cannot be written.\n\nClose Olvan, then choose Retry.",
+}
 
 
 def parse_terminal_boxes(out: str) -> list:
@@ -89,7 +102,7 @@ def parse_terminal_boxes(out: str) -> list:
             i += 1
         taken = lines[i][3:] if i < len(lines) and lines[i].startswith("-> ") else "?"
         # The close box cancels a box that asks, and is OK on one that tells.
-        answer = {"closed": "Cancel" if buttons == "OK Cancel" else "OK"}.get(taken, taken)
+        answer = {"closed": "OK" if buttons == "OK" else "Cancel"}.get(taken, taken)
         boxes.append((m.group(1), buttons, "\n".join(text), answer))
     return boxes
 

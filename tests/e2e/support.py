@@ -64,3 +64,25 @@ def step(what: str, command: List[str], log: Path, **kwargs):
             raise SetUpError(f"{what}: {error}") from None
     if result.returncode != 0:
         raise SetUpError(f"{what} failed (exit code {result.returncode}); see {log}")
+
+
+# Where a bit is flipped in a file that a program stores (a record, or its sum), by the byte's
+# place in that file: a record's compressedLength and stamp, the middle and the last byte of its
+# stream; a sum's CRC.
+DAMAGES = {"length": lambda size: 0, "stamp": lambda size: 4, "stream": lambda size: 8 + (size - 8) // 2,
+           "last byte": lambda size: size - 1, "checksum": lambda size: 8}
+
+
+def damaged_copy(program: Path, stored: Path, where: str, out: Path) -> Path:
+    """A copy of program at out with one bit flipped in the bytes of stored, a file that the build
+    stored in it (found whole in the program's image, once), as a bad download or a failing disk
+    leaves one."""
+    image = bytearray(program.read_bytes())
+    data = stored.read_bytes()
+    at = image.find(data)
+    if at < 0 or image.find(data, at + 1) >= 0:
+        raise SetUpError(f"{stored} is not stored once in {program}")
+    image[at + DAMAGES[where](len(data))] ^= 0x01
+    out.write_bytes(bytes(image))
+    out.chmod(0o755)
+    return out

@@ -14,9 +14,9 @@ from pathlib import Path
 
 import pytest
 
-from native_bed import run_command
+from native_bed import NATIVE_TEXTS, run_command
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix, patched
-from support import TEXTS
+from support import TEXTS, damaged_copy
 
 JAPANESE = re.compile(r"[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]")
 SPECIFIED = [text for name, text in TEXTS.items() if name != "AppCaption"]
@@ -229,6 +229,28 @@ def test_check_tells_a_patched_copy_from_an_unpatched_one(speaker, home, make, p
     assert ran.returncode == code, ran.stderr
     assert ran.stdout.decode().splitlines() == [f"{EXE_PATH}\t{states[0]}", f"{VOICE_PATH}\t{states[1]}"]
     assert files_of(prefix) == before, "--check writes nothing"
+
+
+@pytest.fixture(scope="module")
+def damaged(installed, build) -> Path:
+    """The installed program with one bit flipped in its executable's record, beside its catalogue."""
+    return damaged_copy(installed / "bin/olvan-update", build / "resources/OLVAN.PCK", "stream",
+                        installed / "bin/olvan-update-damaged")
+
+
+def test_a_damaged_copy_says_so_and_writes_nothing(speaker, home, damaged):
+    """In the player's language, with exit code 4: --check on standard error, the update in a box of
+    its own, before anything is asked."""
+    prefix = with_voice(make_plain_prefix(home / "olvan"))
+    before = files_of(prefix)
+    env = {"LANG": speaker.lang}
+    check = run_command(damaged, home, ["--prefix", str(prefix), "--check"], "", env)
+    said = speaker.t("this copy of the update is damaged: download it again")
+    assert (check.returncode, check.stdout, check.stderr.decode()) == (4, b"", f"olvan-update: {said}\n")
+    update = run_command(damaged, home, ["--prefix", str(prefix)], "\n\n", env)
+    assert update.returncode == 4, update.stderr
+    assert update.stdout.decode() == box(TEXTS["AppCaption"], speaker.t(NATIVE_TEXTS["damaged"]))
+    assert files_of(prefix) == before
 
 
 def test_list_is_the_same_in_every_language(speaker, home):

@@ -1,6 +1,7 @@
 """The make-up of the Windows images, which needs no Wine: a GUI program that needs no DLL but the
-system's, with the two records as resources of type BIN in language 1041, a version resource in
-the same language and an application manifest, and within 80 KiB beyond them. The 32-bit image is
+system's, with the two records and their sums as resources of type BIN in language 1041, a
+version resource in the same language and an application manifest, and within 80 KiB beyond
+them. The 32-bit image is
 PE32 for i386; the 64-bit build, which runs where a host has no 32-bit code, is PE32+ for x86-64.
 The manifest is read back from the image, as Windows reads it."""
 
@@ -42,9 +43,10 @@ def test_image(build, windows):
     listed = subprocess.run(["wrestool", "-l", str(image)], capture_output=True, text=True).stdout
     found = sorted(int(size) for size in re.findall(r"--type='BIN' .*--language=1041 \[offset=\S+ size=(\d+)\]",
                                                    listed))
-    stored = sorted((build / "resources" / r).stat().st_size for r in ("OLVAN.PCK", "12QAAS03.PCK"))
+    stored = sorted((build / "resources" / r).stat().st_size
+                    for r in ("OLVAN.PCK", "OLVAN.SUM", "12QAAS03.PCK", "12QAAS03.SUM"))
     if found != stored:
-        problems.append(f"BIN resources of {found} bytes, records of {stored}")
+        problems.append(f"BIN resources of {found} bytes, records and sums of {stored}")
     if not re.search(r"--type=16 --name=1 --language=1041 \[type=version", listed):
         problems.append("no version resource in language 1041")
     if not re.search(r"--type=24 --name=1 ", listed):

@@ -11,21 +11,15 @@ import pytest
 from cases import CANCELLED, CONFIRM, CASES, FINISHED, replaced, unchanged
 from plain_prefix import OLD_EXECUTABLE
 from bed import check_case
-from support import TEXTS, SetUpError, need
+from support import TEXTS, need
 from way_back_cases import SITUATIONS, check
-from wine_bed import WinePrefix, wine_for_tests
+from wine_bed import booted
 
 
 @pytest.fixture(scope="module")
 def wine(build):
-    prefix = WinePrefix(build / "e2e-wine", build, wine_for_tests(build))
-    try:
-        prefix.start()
-    except SetUpError as error:
-        prefix.stop()
-        pytest.fail(str(error), pytrace=False)
-    yield prefix
-    prefix.stop()
+    with booted(build, "e2e-wine") as prefix:
+        yield prefix
 
 
 @pytest.mark.parametrize("case", CASES, ids=lambda c: c.id)
@@ -223,18 +217,9 @@ class WineWayBackBed:
             list(self.wine.drive_c.glob("users/*/Temp/olvan-update-set-aside-*.tmp"))
 
     def next_run(self):
-        # Escape closes a box that tells, as OK does, and cancels the confirmation. Each box's text
-        # is read whole from the box, as the trace cuts a long one short.
-        texts = {}
-
-        def read(index, window):
-            said = subprocess.run(self.wine.player + self.wine.wine + [str(self.wine.windows / "box_text.exe")],
-                                  env=self.wine.env, capture_output=True, timeout=60)
-            # The box breaks its lines as Windows does.
-            texts[index] = said.stdout.decode().replace("\r\n", "\n")
-
-        shown, _ = self.wine.run_image(self.wine.windows / "olvan-update.exe", [], ["Escape"] * 3, on_box=read)
-        return [(caption, texts.get(i, text)) for i, (_, caption, _, text, _) in enumerate(shown)]
+        # Escape closes a box that tells, as OK does, and cancels the confirmation.
+        shown, _ = self.wine.run_image(self.wine.windows / "olvan-update.exe", [], ["Escape"] * 3)
+        return [(caption, text) for _, caption, _, text, _ in shown]
 
     def put_back_text(self):
         return TEXTS["PutBackText"] + "\n\n" + self.windows_path

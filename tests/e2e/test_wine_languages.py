@@ -11,7 +11,7 @@ import pytest
 
 from cases import CONFIRM, FINISHED, replaced
 from support import SetUpError
-from wine_bed import WinePrefix, wine_for_tests
+from wine_bed import booted
 
 # The locale, and the ANSI code page that Wine takes from it.
 LANGUAGES = [("ja_JP.UTF-8", 932), ("en_US.UTF-8", 1252), ("zh_CN.UTF-8", 936), ("ko_KR.UTF-8", 949),
@@ -37,19 +37,15 @@ def locales() -> set:
 def wine(build, request):
     locale, code_page = request.param
     lacking = [] if locale.lower() in locales() else [f"the {locale} locale"]
-    prefix = WinePrefix(build / f"e2e-wine-cp{code_page}", build, wine_for_tests(build, *lacking), locale)
-    try:
-        prefix.start()
+
+    def takes_the_code_page(prefix):
         said = subprocess.run(prefix.player + prefix.wine + [str(prefix.windows / "ansi_code_page.exe")],
                               env=prefix.env, capture_output=True, text=True, timeout=60).stdout.strip()
         if said != str(code_page):
             raise SetUpError(f"Wine took the ANSI code page {said!r} from {locale}, not {code_page}")
-    except SetUpError as error:
-        prefix.stop()
-        pytest.fail(str(error), pytrace=False)
-    prefix.code_page = code_page
-    yield prefix
-    prefix.stop()
+    with booted(build, f"e2e-wine-cp{code_page}", locale, lacking, takes_the_code_page) as prefix:
+        prefix.code_page = code_page
+        yield prefix
 
 
 @pytest.mark.parametrize("data_dir, below", FOLDERS, ids=["ascii", "japanese", "trail-5c", "accented", "hangul"])

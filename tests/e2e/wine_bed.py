@@ -2,6 +2,7 @@
 the real image run in it, and its boxes read from Wine's traces and answered with the keys a player
 presses. Which image runs under which of Wine's loaders depends on the host (wine_kind)."""
 
+import contextlib
 import dataclasses
 import os
 import re
@@ -12,7 +13,7 @@ from pathlib import Path
 from typing import Callable, List, Optional, Sequence, Tuple
 
 from bed import GamePrefix
-from support import REPOSITORY, SetUpError, cannot_run, step
+from support import REPOSITORY, TEXTS, SetUpError, cannot_run, step
 from user_reg import Value
 
 
@@ -70,6 +71,26 @@ def wine_for_tests(build: Path, *lacking: str) -> WineKind:
     return kind
 
 
+@contextlib.contextmanager
+def booted(build: Path, folder: str, locale: str = "ja_JP.UTF-8", lacking: Sequence[str] = (),
+           ready: Optional[Callable[["WinePrefix"], None]] = None):
+    """A WinePrefix in build/folder, booted for a test module and stopped after it. A set-up step
+    that fails, ready's check of the booted prefix included, fails the test with the step."""
+    import pytest
+    prefix = WinePrefix(build / folder, build, wine_for_tests(build, *lacking), locale)
+    try:
+        prefix.start()
+        if ready:
+            ready(prefix)
+    except SetUpError as error:
+        prefix.stop()
+        pytest.fail(str(error), pytrace=False)
+    try:
+        yield prefix
+    finally:
+        prefix.stop()
+
+
 # A Japanese font, which Windows links to its own fonts where its language is another, as Wine does
 # for a font that its registry names in FontLink\SystemLink; the one that scripts/install-deps
 # installs.
@@ -96,6 +117,7 @@ class WinePrefix(GamePrefix):
         self.xvfb = None
         self.env = dict(os.environ)
         self.runs = 0
+        self.holder = None  # hold_open.exe while it holds something (run_image)
         self.holder_said = ""
         self.log = work / "setup.log"
         # Run as root, Wine writes even to a read-only file. A player is no root, and neither is
@@ -188,9 +210,19 @@ class WinePrefix(GamePrefix):
         self.hand_over(file)
         self.reg("importing the registry value", "import", "Z:" + str(file).replace("/", "\\"))
 
+    def own_text(self, name: str) -> str:
+        return TEXTS[{"damaged": "DamagedText", "running": "GameRunningText"}[name]]
+
     def run(self, case, on_box: Optional[Callable[[int, str], None]] = None):
         program = self.windows / (f"variants/olvan-update-{case.variant}.exe" if case.variant else "olvan-update.exe")
-        boxes, exit_code = self.run_image(program, case.args, case.keys, case.hold, on_box,
+        program = self.as_damaged(program, case)
+
+        def before_key(index: int, window: str):
+            if index == case.release_at:
+                self.let_go()
+            if on_box:
+                on_box(index, window)
+        boxes, exit_code = self.run_image(program, case.args, case.keys, case.hold, before_key,
                                           self.start_folder(case))
         if any(owner != 0 for owner, *_ in boxes):
             return [("a box with an owner window",)], exit_code
@@ -202,21 +234,23 @@ class WinePrefix(GamePrefix):
                   under: Sequence[str] = ()):
         """Runs the image from cwd (drive C: where none), pressing keys[i] (Return where none) on
         the i-th box, after on_box(i, its window) where given, while hold_open.exe does what hold
-        says (see helpers/hold_open.c); returns the boxes, each as (owner, caption, style, text, answer),
-        and the exit code. What hold_open said last is kept as holder_said. under is a command
-        that runs Wine (strace, say)."""
-        holder = None
+        says (see helpers/hold_open.c); returns the boxes, each as (owner, caption, style, text,
+        answer), a text that the trace cuts short read whole from its box, and the exit code. What
+        hold_open said last is kept as holder_said. under is a command that runs Wine (strace,
+        say)."""
+        self.holder = None
         if hold:
             release = self.drive_c / "windows/temp/release"
             release.unlink(missing_ok=True)
             until = [r"C:\windows\temp\release"] if hold[0] == "file" else []
-            holder = subprocess.Popen(self.player + self.wine + [str(self.windows / "hold_open.exe"), *hold, *until],
-                                      env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                      stdin=subprocess.DEVNULL)
-            if holder.stdout.readline().strip() != b"held":
+            self.holder = subprocess.Popen(
+                self.player + self.wine + [str(self.windows / "hold_open.exe"), *hold, *until], env=self.env,
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+            if self.holder.stdout.readline().strip() != b"held":
                 raise SetUpError(f"hold_open.exe {' '.join(hold)} failed")
         self.runs += 1
         trace_path = self.work / f"trace-{self.runs}.txt"
+        whole = {}  # the texts that the trace cuts short, read from their boxes, by the box's index
         env = dict(self.env, WINEDEBUG="trace+msgbox,+relay")
         with open(trace_path, "wb") as trace:
             process = subprocess.Popen([*under] + self.player + self.wine + [str(program), *args], env=env,
@@ -235,8 +269,12 @@ class WinePrefix(GamePrefix):
                                              env=self.env, capture_output=True, text=True).stdout.split()
                     if windows:
                         time.sleep(0.2)
-                        if on_box and answered < calls:
-                            on_box(calls - 1, windows[-1])
+                        if answered < calls:
+                            inits = INIT.findall(trace_path.read_bytes().decode("utf-8", "replace"))
+                            if len(inits) >= calls and inits[calls - 1][1]:
+                                whole[calls - 1] = self.box_text()
+                            if on_box:
+                                on_box(calls - 1, windows[-1])
                         key = keys[calls - 1] if calls - 1 < len(keys) else "Return"
                         subprocess.run(["xdotool", "key", "--window", windows[-1], *key.split()], env=self.env,
                                        stderr=subprocess.DEVNULL)
@@ -245,21 +283,35 @@ class WinePrefix(GamePrefix):
             if process.poll() is None:
                 process.kill()
                 process.wait()
-        if holder:
+        self.let_go()
+        return parse_wine_boxes(trace_path.read_bytes().decode("utf-8", "replace"), whole), process.returncode
+
+    def box_text(self) -> str:
+        """The whole text of the box on the screen, as its text control holds it (box_text.exe), its
+        lines broken as Windows breaks them."""
+        said = subprocess.run(self.player + self.wine + [str(self.windows / "box_text.exe")], env=self.env,
+                              capture_output=True, timeout=60)
+        return said.stdout.decode().replace("\r\n", "\n")
+
+    def let_go(self):
+        """Has the program that hold_open.exe stands for let go of what it holds, and end; what it
+        said last is kept as holder_said."""
+        if self.holder:
             (self.drive_c / "windows/temp/release").write_bytes(b"")
-            self.holder_said = holder.communicate(timeout=30)[0].decode().strip()
-        return parse_wine_boxes(trace_path.read_bytes().decode("utf-8", "replace")), process.returncode
+            self.holder_said = self.holder.communicate(timeout=30)[0].decode().strip()
+            self.holder = None
 
 
-STYLE_BUTTONS = {0x00: "OK", 0x21: "OK Cancel"}  # MB_OK; MB_OKCANCEL | MB_ICONQUESTION
-ANSWERS = {1: "OK", 2: "Cancel"}  # IDOK, IDCANCEL
+# MB_OK; MB_OK | MB_ICONERROR; MB_OKCANCEL | MB_ICONQUESTION; MB_RETRYCANCEL | MB_ICONEXCLAMATION
+STYLE_BUTTONS = {0x00: "OK", 0x10: "OK", 0x21: "OK Cancel", 0x35: "Retry Cancel"}
+ANSWERS = {1: "OK", 2: "Cancel", 4: "Retry"}  # IDOK, IDCANCEL, IDRETRY
 
 # Wine cuts a long string of the relay trace short and marks it with "...". The pointers are 8 or
 # 16 hex digits long, as the image is 32-bit or 64-bit. A call of MessageBoxA shows its strings as
 # bytes, one of MessageBoxW as L"..." in UTF-16.
 CALL = re.compile(r'Call user32\.MessageBox([AW])\(([0-9a-f]+),[0-9a-f]+ (?:L?"(?:[^"\\]|\\.)*"(?:\.\.\.)?|[0-9a-f]+),'
                   r'[0-9a-f]+ L?"((?:[^"\\]|\\.)*)",([0-9a-f]+)\)')
-INIT = re.compile(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+INIT = re.compile(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"(\.\.\.)?')  # cut short where "..." follows
 RET = re.compile(r"Ret  user32\.MessageBox[AW]\(\) retval=([0-9a-f]+)")
 
 
@@ -305,15 +357,16 @@ def decode_w(s: str) -> str:
     return "".join(out)
 
 
-def parse_wine_boxes(trace: str) -> list:
-    """The boxes in the order they came: owner, caption, style, text, answer."""
+def parse_wine_boxes(trace: str, whole: Optional[dict] = None) -> list:
+    """The boxes in the order they came: owner, caption, style, text, answer; a text that the trace
+    cuts short as whole gives it, by the box's index."""
     boxes, current = [], None
     for line in trace.splitlines():
         if (m := CALL.search(line)):
             current = [int(m.group(2), 16), caption_of(m.groups()), int(m.group(4), 16), None, None]
             boxes.append(current)
         elif (m := INIT.search(line)) and current is not None and current[3] is None:
-            current[3] = decode_w(m.group(1))
+            current[3] = (whole or {}).get(len(boxes) - 1) or decode_w(m.group(1))
         elif (m := RET.search(line)) and current is not None:
             current[4] = int(m.group(1), 16)
     return [tuple(b) for b in boxes]

@@ -37,6 +37,11 @@ inline Box CannotOpen(const std::string &payload) {
 inline Box TooLarge(const std::string &payload) {
     return Told("TooLargeText", payload);
 }
+// The platform's own boxes, as the scripted box records them.
+inline const Box Damaged = {"damaged", ""};
+inline Box CloseTheGame(const std::string &holder) {
+    return {"close the game: " + holder, "", true};
+}
 
 inline void ExpectBoxes(const std::vector<Box> &expected, const std::string &what) {
     const std::vector<RecordedBox> &shown = ShownBoxes();

@@ -1,6 +1,8 @@
 // olvan-pack: makes and reads payload records at build time.
 //
 //   olvan-pack pack INPUT OUTPUT --time SECONDS   pack INPUT into the record OUTPUT
+//   olvan-pack sum INPUT OUTPUT --time SECONDS    write the sum of INPUT, packed with that stamp,
+//                                                 which the program holds the record to
 //   olvan-pack expand RECORD OUTPUT               expand RECORD with the patcher's decoder
 //   olvan-pack stats RECORD                       print the figures of RECORD's stream
 #include <cerrno>
@@ -13,6 +15,7 @@
 
 #include "payload/expand.h"
 #include "payload/record.h"
+#include "payload/sum.h"
 #include "shared/little_endian.h"
 #include "tools/pack/files.h"
 #include "tools/pack/pack.h"
@@ -22,6 +25,7 @@ namespace {
 
 int Usage() {
     std::fputs("usage: olvan-pack pack INPUT OUTPUT --time SECONDS\n"
+               "       olvan-pack sum INPUT OUTPUT --time SECONDS\n"
                "       olvan-pack expand RECORD OUTPUT\n"
                "       olvan-pack stats RECORD\n",
                stderr);
@@ -94,6 +98,25 @@ int Pack(const std::string &input, const std::string &output, const char *time) 
     return 0;
 }
 
+// The sum is made from the file itself, not from the record: it holds the record to what was meant
+// to be packed, whatever the packer or the decoder did.
+int Sum(const std::string &input, const std::string &output, const char *time) {
+    int32_t stamp;
+    if (!ParseTimeStamp(time, &stamp)) return Fail(std::string("not a 32-bit time stamp: ") + time);
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!ReadWholeFile(input, &data, &error)) return Fail(error);
+    if (data.size() > size_t(ExpandBufferSize))
+        return Fail(input + ": " + std::to_string(data.size()) +
+                    " bytes; a payload expands to at most " + std::to_string(ExpandBufferSize) +
+                    " bytes");
+    uint8_t sum[PayloadSumSize];
+    WritePayloadSum(SumOf(data.data(), uint32_t(data.size()), stamp), sum);
+    if (!WriteWholeFile(output, std::vector<uint8_t>(sum, sum + sizeof sum), &error))
+        return Fail(error);
+    return 0;
+}
+
 int Expand(const std::string &path, const std::string &output) {
     std::vector<uint8_t> bytes;
     PayloadRecord record;
@@ -125,6 +148,8 @@ int Stats(const std::string &path) {
 int main(int argc, char **argv) {
     if (argc == 6 && std::strcmp(argv[1], "pack") == 0 && std::strcmp(argv[4], "--time") == 0)
         return Pack(argv[2], argv[3], argv[5]);
+    if (argc == 6 && std::strcmp(argv[1], "sum") == 0 && std::strcmp(argv[4], "--time") == 0)
+        return Sum(argv[2], argv[3], argv[5]);
     if (argc == 4 && std::strcmp(argv[1], "expand") == 0) return Expand(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "stats") == 0) return Stats(argv[2]);
     return Usage();

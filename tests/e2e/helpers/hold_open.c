@@ -1,5 +1,9 @@
 /* What another program does to the game's files meanwhile, for the tests under Wine:
  *
+ *   hold_open game UNTIL
+ *     stands in for the running game: copied over the game's executable and started from there,
+ *     so that Windows holds its image as it holds the game's; says "running", and runs until the
+ *     file UNTIL exists.
  *   hold_open file FILE SHARING UNTIL
  *     opens FILE for reading and lets others only read it (SHARING "read"), as Windows holds the
  *     image of a running program, or read and write it but not remove it ("write"); says "held",
@@ -25,6 +29,12 @@ static DWORD ReadAll(const char *path, char *buffer, DWORD room) {
 }
 
 int main(int argc, char **argv) {
+    if (argc == 3 && strcmp(argv[1], "game") == 0) {
+        puts("running");
+        fflush(stdout);
+        while (GetFileAttributesA(argv[2]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+        return 0;
+    }
     if (argc == 5 && strcmp(argv[1], "file") == 0) {
         const DWORD sharing =
             strcmp(argv[3], "write") == 0 ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
@@ -57,6 +67,8 @@ int main(int argc, char **argv) {
         fflush(stdout);
         ExitProcess(0); /* without ReleaseMutex: the lock is abandoned */
     }
-    fputs("usage: hold_open file FILE read|write UNTIL | hold_open lock SECONDS FILE\n", stderr);
+    fputs("usage: hold_open game UNTIL | hold_open file FILE read|write UNTIL | "
+          "hold_open lock SECONDS FILE\n",
+          stderr);
     return 2;
 }

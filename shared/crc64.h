@@ -1,6 +1,6 @@
-// The checksum of the way back (replace/way_back_format.h): CRC-64 of ECMA-182 in its reflected
-// form, as xz computes it, which a flipped bit, a block of zeros or a block of another file's bytes
-// changes.
+// CRC-64 of ECMA-182 in its reflected form, as xz computes it: the checksum of a payload's expanded
+// bytes, which the build stores beside each record (payload/sum.h), and of a way back. A flipped
+// bit, a block of zeros or a block of another file's bytes changes it.
 #pragma once
 
 #include <cstddef>
