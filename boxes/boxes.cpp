@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,6 +224,15 @@ bool ShowRetry(const char *text, const char *caption) {
     return result == WayOk;
 }
 
+bool ShowWaiting(const char *text, const char *caption, const Watch &watch) {
+    if (watch.Done()) return true;
+    const Box box{caption, text, nullptr, false, _("Cancel")};
+    const WayResult result =
+        Show([&](const BoxWay &way) { return way.wait ? way.wait(box, watch) : WayUnavailable; });
+    if (result == WayUnavailable) SayUnseen(box);
+    return result == WayOk;
+}
+
 long ShowChoice(const char *text, const char *caption, const ChoiceList &given,
                 const char *okLabel) {
     const Box box{caption, text, nullptr, true, okLabel ? okLabel : "OK"};
@@ -292,18 +302,45 @@ bool PlatformAskToCloseGame(const char *holder) {
     return ShowRetry(text, OwnCaption);
 }
 
+bool PlatformWaitForOtherCopy(uint32_t processId, bool (*done)(void *context), void *context) {
+    char text[512];
+    if (processId)
+        // TRANSLATORS: %u is the process ID of the other copy of the program.
+        std::snprintf(text, sizeof text,
+                      _("Another copy of the update (process %u) is writing the game's files.\n\n"
+                        "This one goes on when that one is done."),
+                      unsigned(processId));
+    else
+        std::snprintf(text, sizeof text, "%s",
+                      _("Another copy of the update is writing the game's files.\n\nThis one goes "
+                        "on when that one is done."));
+    return ShowWaiting(text, OwnCaption, {done, context});
+}
+
 void PlatformTellWayBack(WayBackNews news, const char *path) {
-    // The native program's own words; the path is its file's on this system.
+    // The native program's own words; the path is its file's, or folder's, on this system.
+    const char *format = nullptr;
+    switch (news) {
+    case FilePutBack:
+        // TRANSLATORS: %s is the path of one of the game's files.
+        format = _("The last update was interrupted while it wrote this file, which has been put "
+                   "back as it was:\n\n%s");
+        break;
+    case FileTornForGood:
+        // TRANSLATORS: %s is the path of one of the game's files.
+        format = _("The last update was interrupted while it wrote this file, which is left "
+                   "half-written and cannot be put back:\n\n%s\n\nRun the update again to write "
+                   "it whole.");
+        break;
+    case StateFolderRefused:
+        // TRANSLATORS: %s is the path of the folder where the update keeps its way backs.
+        format = _("A file that the update writes over in place needs a copy of it kept meanwhile, "
+                   "in a folder that is yours alone. This folder is not (it is another user's, "
+                   "another user may write it, or it is a link), so the file is not written:"
+                   "\n\n%s");
+        break;
+    }
     char text[PATH_MAX + 600];
-    std::snprintf(text, sizeof text,
-                  news == FilePutBack
-                      // TRANSLATORS: %s is the path of one of the game's files.
-                      ? _("The last update was interrupted while it wrote this file, which has "
-                          "been put back as it was:\n\n%s")
-                      // TRANSLATORS: %s is the path of one of the game's files.
-                      : _("The last update was interrupted while it wrote this file, which is left "
-                          "half-written and cannot be put back:\n\n%s\n\nRun the update again "
-                          "to write it whole."),
-                  path);
+    std::snprintf(text, sizeof text, format, path);
     ShowMessage(text, OwnCaption);
 }

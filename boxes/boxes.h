@@ -45,6 +45,11 @@ bool ShowQuestion(const char *text, const char *caption, const char *okLabel = n
 // asks: the terminal prints it with its answer, Cancel, and a desktop shows it as a box that tells.
 bool ShowRetry(const char *text, const char *caption);
 
+// A box that waits, with Cancel alone, until watch says that the wait is over: true then, false
+// where the player cancels, or no way can show it. Where every box that asks is answered already
+// (--yes), a player may still cancel it, as a script may end the program.
+bool ShowWaiting(const char *text, const char *caption, const Watch &watch);
+
 // A list to choose one row from, with OK (labelled okLabel where given) and Cancel; the index of
 // the row chosen, or -1 for none.
 long ShowChoice(const char *text, const char *caption, const ChoiceList &list,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,8 +68,8 @@ char *const *Environment(const char *const *settings) {
 
 } // namespace
 
-void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
-                      const char *const *settings) {
+void RunDialogProgram(const char *const *argv, DialogOutcome *outcome, const char *const *settings,
+                      const Watch *watch) {
     outcome->program = argv[0];
     outcome->code = -1;
     outcome->out[0] = outcome->err[0] = 0;
@@ -104,11 +105,18 @@ void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
         // Another copy of the program that asks for this one's box is told that it cannot be
         // brought to the front: the box is the dialog program's window.
         pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {FrontRequests(), POLLIN, 0}};
+        bool over = false;
         for (int open = 2; open > 0;) {
-            if (poll(fds, 3, -1) < 0) {
+            const int ready = poll(fds, 3, watch ? WatchMilliseconds : -1);
+            if (ready < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
+            if (watch && !over && watch->Done()) {
+                over = true;
+                kill(child, SIGTERM);
+            }
+            if (ready == 0) continue;
             if (fds[2].fd >= 0 && fds[2].revents)
                 AnswerFrontRequest([](const char *) { return false; });
             for (pollfd &fd : fds) {
@@ -123,7 +131,7 @@ void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        outcome->code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        outcome->code = over ? DialogWaitOver : WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
     close(out[0]), close(err[0]);
 }
@@ -139,6 +147,11 @@ WayResult AnswerOf(DialogOutcome *outcome) {
         WayFailed(_("%s failed with exit code %d: %s"), outcome->program, outcome->code,
                   outcome->err);
     return WayUnavailable;
+}
+
+WayResult WaitOf(DialogOutcome *outcome) {
+    if (outcome->code == DialogWaitOver) return WayOk;
+    return AnswerOf(outcome) == WayUnavailable ? WayUnavailable : WayCancel;
 }
 
 WayResult AskForRow(const char *const *argv, const char *const *settings,

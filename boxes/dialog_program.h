@@ -15,11 +15,20 @@ struct DialogOutcome {
     char err[1024];
 };
 
+// The exit code of a dialog that waits, which the program ended as its watch said that the wait
+// was over.
+constexpr int DialogWaitOver = -3;
+
 // Runs the program named by argv[0], found on PATH, with argv (ending in null) and standard input
 // from /dev/null, and waits for it to end; settings ("NAME=value", ending in null) change its
-// environment, where given.
+// environment, where given. Where watch is given, the program is ended as soon as it says that the
+// wait is over (DialogWaitOver).
 void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
-                      const char *const *settings = nullptr);
+                      const char *const *settings = nullptr, const Watch *watch = nullptr);
+
+// What the outcome of a dialog that waits, with one button, means: the wait over, or Cancel (its
+// button or its close box); a program that could not show it says so, as AnswerOf does.
+WayResult WaitOf(DialogOutcome *outcome);
 
 // text, where it is longer than characters, with its middle given up for "…", in out (room bytes):
 // a path shortened for a list that cannot shorten it itself.

@@ -277,6 +277,36 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     return fits ? WayOk : WayCancel;
 }
 
+// A dialog that waits: its text, and Cancel, until its watch says that the wait is over.
+struct Waiting {
+    Object *dialog;
+    const Watch *watch;
+    bool over;
+};
+
+gboolean LookAgain(void *data) {
+    Waiting *waiting = static_cast<Waiting *>(data);
+    if (!waiting->watch->Done()) return true;
+    waiting->over = true;
+    Gtk.gtk_dialog_response(waiting->dialog, ResponseOk);
+    return false;
+}
+
+WayResult Wait(const Box &box, const Watch &watch) {
+    if (!LoadGtk()) return WayUnavailable;
+    Object *dialog =
+        Gtk.gtk_message_dialog_new(nullptr, DialogModal, MessageOther, ButtonsNone, "%s", box.text);
+    Show(dialog, box.caption);
+    Gtk.gtk_dialog_add_button(dialog, box.okLabel, ResponseCancel);
+    Waiting waiting = {dialog, &watch, false};
+    const unsigned source = Gtk.g_timeout_add(WatchMilliseconds, LookAgain, &waiting);
+    const int response = Gtk.gtk_dialog_run(dialog);
+    // The look that ended the wait ended its source too.
+    if (!waiting.over) Gtk.g_source_remove(source);
+    Close(dialog);
+    return response == ResponseOk && waiting.over ? WayOk : WayCancel;
+}
+
 } // namespace
 
-const BoxWay GtkWay = {"gtk", ShowBox, Choose, ChooseFolder, ReadyGtk};
+const BoxWay GtkWay = {"gtk", ShowBox, Choose, ChooseFolder, ReadyGtk, Wait};

@@ -50,6 +50,7 @@ constexpr int EllipsizeEnd = 3;              // PANGO_ELLIPSIZE_END
 constexpr unsigned IoIn = 1;                 // G_IO_IN
 using RowActivated = void (*)(Object *view, void *path, void *column, void *dialog);
 using FdReady = gboolean (*)(int fd, unsigned condition, void *data);
+using SourceReady = gboolean (*)(void *data);
 
 // Each call that the boxes make: its name, and its type.
 #define OLVAN_GTK_CALLS(CALL)                                                                      \
@@ -115,6 +116,8 @@ using FdReady = gboolean (*)(int fd, unsigned condition, void *data);
     CALL(g_object_unref, void (*)(Object *))                                                       \
     CALL(g_object_set, void (*)(Object *, const char *, ...))                                      \
     CALL(g_unix_fd_add, unsigned (*)(int, unsigned, FdReady, void *))                              \
+    CALL(g_timeout_add, unsigned (*)(unsigned, SourceReady, void *))                               \
+    CALL(g_source_remove, gboolean (*)(unsigned))                                                  \
     CALL(g_set_prgname, void (*)(const char *))                                                    \
     CALL(g_free, void (*)(void *))
 

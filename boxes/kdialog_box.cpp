@@ -83,6 +83,15 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     return ChosenFolder(Answer(), &Outcome, folder, room);
 }
 
+// A box of its text, its one button labelled Cancel, ended by the program once the wait is over.
+WayResult Wait(const Box &box, const Watch &watch) {
+    const char *argv[16] = {"kdialog", "--title",    box.caption, "--msgbox",
+                            box.text,  "--ok-label", box.okLabel};
+    EndWithIcon(argv, 7);
+    RunDialogProgram(argv, &Outcome, AsOnKde, &watch);
+    return WaitOf(&Outcome);
+}
+
 } // namespace
 
-const BoxWay KdialogWay = {"kdialog", Show, Choose, ChooseFolder, nullptr};
+const BoxWay KdialogWay = {"kdialog", Show, Choose, ChooseFolder, nullptr, Wait};

@@ -15,20 +15,16 @@
 #include <cstring>
 
 #include "boxes/way.h"
+#include "shared/runtime_path.h"
 
 namespace {
 
 int Listener = -1;
 
-// The lock and the socket: in the runtime folder of the player's session, which only the player
-// may enter, else in /tmp by the player's user ID.
+// The lock and the socket, where the player's copies meet (shared/runtime_path.h); a socket's path
+// fits into sockaddr_un.
 bool PathOf(const char *what, char (&path)[108]) {
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    const int length =
-        runtime && runtime[0] == '/'
-            ? std::snprintf(path, sizeof path, "%s/olvan-update.%s", runtime, what)
-            : std::snprintf(path, sizeof path, "/tmp/olvan-update-%u.%s", unsigned(getuid()), what);
-    return length > 0 && size_t(length) < sizeof path;
+    return RuntimePath(what, path, sizeof path);
 }
 
 // A request: "front", and the startup notice that this copy was given, whose time tells the

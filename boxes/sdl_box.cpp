@@ -3,6 +3,12 @@
 // where the server has none that it can use it shows nothing and says so; it has no list and no
 // folder chooser, so the player chooses a copy by answering a box for each in turn.
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstddef>
 #include <cstdint>
@@ -90,8 +96,34 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     return WayCancel;
 }
 
+// SDL's box cannot be ended from outside it: a box that waits is shown by a child of the program,
+// which the program ends once the wait is over. The child says by its exit code whether it could
+// show the box.
+WayResult Wait(const Box &box, const Watch &watch) {
+    if (!LoadSdl()) return WayUnavailable;
+    const pid_t child = fork();
+    if (child < 0) return WayUnavailable;
+    if (child == 0) _exit(ShowBox(box, nullptr, box.okLabel, nullptr) == WayUnavailable ? 2 : 0);
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return WayCancel;
+            WayFailed("%s", _("SDL cannot show the box"));
+            return WayUnavailable;
+        }
+        if (watch.Done()) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return WayOk;
+        }
+        const struct timespec moment = {0, WatchMilliseconds * 1000000L};
+        nanosleep(&moment, nullptr);
+    }
+}
+
 } // namespace
 
 // Loading SDL sets the locale's variable, which is not done while the search reads the
 // environment: it is loaded when its first box is shown.
-const BoxWay SdlWay = {"sdl", Show, Choose, nullptr, nullptr};
+const BoxWay SdlWay = {"sdl", Show, Choose, nullptr, nullptr, Wait};

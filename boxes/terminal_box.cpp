@@ -1,5 +1,6 @@
 #include "boxes/terminal_box.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,9 +182,30 @@ WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) 
     return WayOk;
 }
 
+// A box that waits: its text, the button "[Cancel]", and once the wait is over "-> done"; standard
+// input is read as lines come, between looks at the watch, where "c" or "cancel" chooses Cancel
+// ("-> Cancel") and the end of input closes it ("-> closed"). Where every box that asks is answered
+// already (--yes), nothing is read: a script ends the wait by ending the program.
+WayResult Wait(const Box &box, const Watch &watch) {
+    if (!Usable()) return WayUnavailable;
+    PutHead(box);
+    PutButtons("%s[%s]\n", "");
+    for (;;) {
+        if (watch.Done()) {
+            PutAnswer(_("done"));
+            return WayOk;
+        }
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        if (AnsweredYes())
+            poll(nullptr, 0, WatchMilliseconds);
+        else if (poll(&input, 1, WatchMilliseconds) > 0 && !ReadChoice())
+            return WayCancel;
+    }
+}
+
 } // namespace
 
-const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder, nullptr};
+const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder, nullptr, Wait};
 
 bool ShowTerminalBox(const Box &box, TerminalAnswer answer) {
     PutHead(box);

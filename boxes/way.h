@@ -40,6 +40,16 @@ struct ChoiceList {
     size_t count;
 };
 
+// What a box that waits watches: Done() says that the wait is over.
+struct Watch {
+    bool (*done)(void *context);
+    void *context;
+    bool Done() const { return done(context); }
+};
+
+// How often a box that waits asks its watch, in milliseconds.
+constexpr int WatchMilliseconds = 200;
+
 struct BoxWay {
     const char *name; // as OLVAN_BOXES names it
     // A box that tells, or asks where box.asks. A box that tells may answer WayCancel for its close
@@ -53,6 +63,9 @@ struct BoxWay {
     // Readies the way before its first box (loads its library), false where it cannot show
     // boxes; null where there is nothing to ready.
     bool (*prepare)();
+    // A box that waits, its one button Cancel (labelled box.okLabel), until watch says that the
+    // wait is over (WayOk), asked every WatchMilliseconds; WayCancel where the player cancels.
+    WayResult (*wait)(const Box &box, const Watch &watch);
 };
 
 // The startup notice that the program was given, for the first window that a way shows to end;

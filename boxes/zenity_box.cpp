@@ -116,6 +116,16 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     return ChosenFolder(Answer(&Outcome), &Outcome, folder, room);
 }
 
+// A box of its text, its one button labelled Cancel, ended by the program once the wait is over.
+WayResult Wait(const Box &box, const Watch &watch) {
+    if (!Common(box, nullptr)) return WayUnavailable;
+    const char *const argv[] = {"zenity", "--info", Title,       Text,
+                                OkLabel,  Icon,     "--no-wrap", nullptr};
+    RunDialogProgram(argv, &Outcome, nullptr, &watch);
+    if (Outcome.code == DialogWaitOver) return WayOk;
+    return Answer(&Outcome) == WayUnavailable ? WayUnavailable : WayCancel;
+}
+
 } // namespace
 
-const BoxWay ZenityWay = {"zenity", Show, Choose, ChooseFolder, nullptr};
+const BoxWay ZenityWay = {"zenity", Show, Choose, ChooseFolder, nullptr, Wait};

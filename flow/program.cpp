@@ -29,7 +29,7 @@ RunEnd RunOlvanUpdate() {
     // A file that a run before this one was writing in place when it ended has its bytes put back
     // first, from the way back that it kept (replace/way_back.h), even where this run goes no
     // further; under the lock that keeps another copy from replacing the game's files meanwhile.
-    PlatformLockGameFiles(DataDir);
+    if (!PlatformLockGameFiles(DataDir)) return RunDone;
     PutBackInterrupted();
     PlatformUnlockGameFiles();
     if (!LocateTarget(TargetPath, DataDir)) {
@@ -44,7 +44,14 @@ RunEnd RunOlvanUpdate() {
     if (!PlatformAsk(ConfirmText, AppCaption)) return RunDone;
     if (!GameClosed()) return RunGameRunning;
 
-    switch (RunUpdate()) {
+    // One copy of the program replaces the game's files at a time: a second one, started twice by
+    // a double click, waits here, saying so, then writes them again. A copy that held the lock
+    // meanwhile may have ended half-way through a file.
+    if (!PlatformLockGameFiles(DataDir)) return RunDone;
+    PutBackInterrupted();
+    const ExtractStatus status = RunUpdate();
+    PlatformUnlockGameFiles();
+    switch (status) {
     case ExtractOk:
         PlatformTell(FinishedText, AppCaption);
         break;

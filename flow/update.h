@@ -33,7 +33,7 @@ void ReadDataDir();
 int32_t LocateTarget(char *pathBuffer, char *folder);
 
 // Writes the executable, then refreshes the voice files; returns the first status other than
-// ExtractOk, or ExtractOk.
+// ExtractOk, or ExtractOk. Called while the game's files are locked (PlatformLockGameFiles).
 ExtractStatus RunUpdate();
 
 // Whether the last RunUpdate replaced the executable before it returned.

@@ -15,8 +15,8 @@
 #include "launchers/paths.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
+#include "shared/file_text.h"
 #include "shared/folder_entries.h"
-#include "shared/mapped_file.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool IsFolder(const char *path) {
 // The bottle at bottle, by the Name of its bottle.yml, else by the name of its folder.
 void ConsiderBottle(Search &search, const char *bottle) {
     char path[PATH_MAX];
-    const MappedFile file(FormatPath(path, "%s/bottle.yml", bottle) ? path : "");
+    const FileText file(FormatPath(path, "%s/bottle.yml", bottle) ? path : "", LauncherFileLimit);
     const YamlFile yaml(file.Text() ? file.Text() : "", file.Size());
     const char *name = yaml.Scalar({"Name"});
     const char *slash = std::strrchr(bottle, '/');
@@ -40,7 +40,7 @@ void SearchData(Search &search, const char *data) {
     char bottles[PATH_MAX], path[PATH_MAX];
     if (!FormatPath(bottles, "%s/bottles", data)) return;
     if (FormatPath(path, "%s/data.yml", data)) {
-        const MappedFile file(path);
+        const FileText file(path, LauncherFileLimit);
         if (file.Text()) {
             const YamlFile yaml(file.Text(), file.Size());
             const char *custom = yaml.Scalar({"custom_bottles_path"});
@@ -52,7 +52,7 @@ void SearchData(Search &search, const char *data) {
         if (!FormatPath(bottle, "%s/%s", bottles, name) ||
             !FormatPath(placeholder, "%s/placeholder.yml", bottle))
             return true;
-        const MappedFile file(placeholder);
+        const FileText file(placeholder, LauncherFileLimit);
         if (!file.Text()) {
             ConsiderBottle(search, bottle);
             return true;

@@ -13,13 +13,13 @@
 #include "launchers/path_visitor.h"
 #include "launchers/paths.h"
 #include "launchers/search.h"
-#include "shared/mapped_file.h"
+#include "shared/file_text.h"
 
 void SearchFaugus(Search &search) {
     char path[PATH_MAX];
     for (const char *home : {search.DataHome(), search.ConfigHome()}) {
         if (!home || !FormatPath(path, "%s/faugus-launcher/games.json", home)) continue;
-        const MappedFile file(path);
+        const FileText file(path, LauncherFileLimit);
         if (!file.Text()) continue;
         auto take = [&](const char *prefix, const char *title) {
             search.LookAt(prefix, {LauncherFaugus, title});

@@ -17,7 +17,7 @@
 #include "launchers/path_visitor.h"
 #include "launchers/paths.h"
 #include "launchers/search.h"
-#include "shared/mapped_file.h"
+#include "shared/file_text.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ namespace {
 // is given, or a folder of them.
 void ReadJson(Search &search, const char *path, const char *key, bool folderOfPrefixes,
               const char *name = nullptr) {
-    const MappedFile file(path);
+    const FileText file(path, LauncherFileLimit);
     if (!file.Text()) return;
     auto take = [&](const char *found, const char *) {
         if (folderOfPrefixes)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "launchers/path_visitor.h"
+#include "shared/file_text.h"
 
 namespace {
 
@@ -30,10 +31,35 @@ void Walk(const json_t *node, const char *wanted, const char *nameKey, PathVisit
     }
 }
 
+// Whether the text nests its arrays and objects no deeper than a launcher's file may, counted
+// outside its strings: where jansson's own limit is, it lets a file nest two thousand deep, which
+// its walk here would follow as deep.
+bool NestsWithinLimit(const char *text, size_t size) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size; i++) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                i++;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > LauncherFileNesting) return false;
+        } else if (c == ']' || c == '}') {
+            depth--;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void ReadJsonStrings(const char *text, size_t size, const char *key, PathVisitor &visitor,
                      const char *nameKey) {
+    if (!NestsWithinLimit(text, size)) return;
     json_error_t error;
     json_t *root = json_loadb(text, size, 0, &error);
     if (!root) return;

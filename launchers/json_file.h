@@ -11,6 +11,6 @@
 // Hands visitor every string value of the key key, wherever it stands in the text, in UTF-8, with
 // the string value of the key nameKey in the same object where there is one (Faugus Launcher's
 // "title" beside its "prefix"). Nothing where the text is not JSON (a text with a zero byte in a
-// string is not).
+// string is not), or nests deeper than a launcher's file may (LauncherFileNesting).
 void ReadJsonStrings(const char *text, size_t size, const char *key, PathVisitor &visitor,
                      const char *nameKey = nullptr);

@@ -16,8 +16,8 @@
 #include "launchers/paths.h"
 #include "launchers/search.h"
 #include "launchers/yaml_file.h"
+#include "shared/file_text.h"
 #include "shared/home_path.h"
-#include "shared/mapped_file.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void WalkUp(Search &search, const char *exe, const char *slug) {
 
 void SearchGames(Search &search, const char *games) {
     ForEachFileEndingIn(games, ".yml", [&](const char *path) {
-        const MappedFile file(path);
+        const FileText file(path, LauncherFileLimit);
         if (!file.Text()) return;
         // SLUG-TIME.yml: the slug is all before the last '-'.
         char slug[NAME_MAX + 1];

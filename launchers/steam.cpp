@@ -15,8 +15,8 @@
 #include "launchers/paths.h"
 #include "launchers/search.h"
 #include "shared/ascii.h"
+#include "shared/file_text.h"
 #include "shared/folder_entries.h"
-#include "shared/mapped_file.h"
 #include "wine/name_case.h"
 
 namespace {
@@ -110,7 +110,7 @@ bool HoldsApp(const char *library, const char *app, AppName *name) {
             !PathExists(manifest))
             return;
         holds = true;
-        const MappedFile file(manifest);
+        const FileText file(manifest, LauncherFileLimit);
         if (file.Text()) ReadKeyValues(file.Text(), file.Size(), *name);
     });
     return holds;
@@ -177,7 +177,7 @@ void SearchRoot(Search &search, int steam, const char *root, bool flatpak) {
     };
     LibraryFolders<decltype(library)> visitor(library);
     auto read = [&](const char *path) {
-        const MappedFile file(path);
+        const FileText file(path, LauncherFileLimit);
         if (file.Text()) ReadKeyValues(file.Text(), file.Size(), visitor);
     };
     ForEachSteamApps(root, [&](const char *steamapps) {

@@ -11,8 +11,9 @@
 // absolute path). Such an entry may be the only place that names the prefix of a game installed
 // with a plain "WINEPREFIX=... wine setup.exe". The entries are read as a desktop reads them:
 // GLib's key file reader undoes the escapes of freedesktop.org's desktop entries, and its shell
-// parser the quoting of the Exec line, as GIO does when it starts one; GLib also reads
-// user-dirs.dirs.
+// parser the quoting of the Exec line, as GIO does when it starts one. Each file is read by the
+// program's own bounded reader first (shared/file_text.h), as GLib would open a FIFO at its name
+// and wait there for ever; user-dirs.dirs too, whose lines are read as GLib reads them.
 #include "launchers/wine_menu.h"
 
 #include <glib.h>
@@ -24,6 +25,7 @@
 #include "launchers/found_prefix.h"
 #include "launchers/paths.h"
 #include "launchers/search.h"
+#include "shared/file_text.h"
 #include "shared/folder_entries.h"
 
 namespace {
@@ -56,8 +58,10 @@ char *PrefixOfEntry(GKeyFile *entry) {
 }
 
 void ConsiderEntry(Search &search, const char *path) {
+    const FileText file(path, LauncherFileLimit);
+    if (!file.Text()) return;
     GKeyFile *entry = g_key_file_new();
-    if (g_key_file_load_from_file(entry, path, G_KEY_FILE_NONE, nullptr)) {
+    if (g_key_file_load_from_data(entry, file.Text(), file.Size(), G_KEY_FILE_NONE, nullptr)) {
         if (char *prefix = PrefixOfEntry(entry)) {
             char *name = g_key_file_get_locale_string(
                 entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
@@ -85,13 +89,62 @@ void ConsiderEntries(Search &search, const char *folder, int deep) {
     });
 }
 
+// The desktop folder from one line of user-dirs.dirs, as GLib reads it: XDG_DESKTOP_DIR set to a
+// quoted path, absolute or below "$HOME", up to the line's last quote, without its trailing
+// slashes; false where the line sets no such folder.
+bool DesktopOfLine(const char *p, const char *end, const char *home, char (&folder)[PATH_MAX]) {
+    auto blanks = [&] {
+        while (p < end && (*p == ' ' || *p == '\t')) p++;
+    };
+    auto take = [&](const char *word) {
+        const size_t length = std::strlen(word);
+        if (size_t(end - p) < length || std::memcmp(p, word, length) != 0) return false;
+        p += length;
+        return true;
+    };
+    blanks();
+    if (!take("XDG_DESKTOP_DIR")) return false;
+    blanks();
+    if (!take("=")) return false;
+    blanks();
+    if (!take("\"")) return false;
+    const bool relative = take("$HOME");
+    if (relative ? p < end && *p != '/' && *p != '"' : p >= end || *p != '/') return false;
+    const char *quote = end;
+    while (quote > p && quote[-1] != '"') quote--;
+    if (quote == p) return false;
+    size_t length = size_t(quote - 1 - p);
+    // The first slash of an absolute path stays.
+    while (length > (relative ? 0 : 1) && p[length - 1] == '/') length--;
+    return FormatPath(folder, "%s%.*s", relative ? home : "", int(length), p);
+}
+
+// The desktop folder, as GLib finds it (g_get_user_special_dir): the last that user-dirs.dirs in
+// the configuration folder sets, else ~/Desktop.
+void DesktopFolder(const Search &search, char (&folder)[PATH_MAX]) {
+    if (!FormatPath(folder, "%s/Desktop", search.Home())) folder[0] = 0;
+    char path[PATH_MAX];
+    const bool named =
+        search.ConfigHome() && FormatPath(path, "%s/user-dirs.dirs", search.ConfigHome());
+    const FileText file(named ? path : "", LauncherFileLimit);
+    if (!file.Text()) return;
+    const char *end = file.Text() + file.Size();
+    for (const char *line = file.Text(); line < end;) {
+        const char *next = static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
+        char found[PATH_MAX];
+        if (DesktopOfLine(line, next ? next : end, search.Home(), found))
+            std::memcpy(folder, found, sizeof folder);
+        line = next ? next + 1 : end;
+    }
+}
+
 } // namespace
 
 void SearchWineMenu(Search &search) {
     char path[PATH_MAX];
     if (search.DataHome() && FormatPath(path, "%s/applications/wine", search.DataHome()))
         ConsiderEntries(search, path, MaxDepth);
-    // GLib's reading of user-dirs.dirs, which falls back to ~/Desktop.
-    if (const char *desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP))
-        ConsiderEntries(search, desktop, 0);
+    char desktop[PATH_MAX];
+    DesktopFolder(search, desktop);
+    if (desktop[0]) ConsiderEntries(search, desktop, 0);
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "shared/file_text.h"
+
 namespace {
 
 // The text of a scalar node, or null; also for a plain scalar that YAML reads as null.
@@ -20,9 +22,43 @@ const char *ScalarText(const yaml_node_t *node) {
     return text;
 }
 
+// Whether the text nests its mappings and sequences no deeper than a launcher's file may, read as
+// events, which stop at the first one deeper: libyaml keeps no limit of its own, and loads a file
+// nested a hundred thousand deep for half a minute.
+bool NestsWithinLimit(const char *text, size_t size) {
+    yaml_parser_t parser;
+    if (!yaml_parser_initialize(&parser)) return false;
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text), size);
+    int depth = 0;
+    bool within = true;
+    for (bool going = true; going && within;) {
+        yaml_event_t event;
+        if (!yaml_parser_parse(&parser, &event)) break;
+        switch (event.type) {
+        case YAML_SEQUENCE_START_EVENT:
+        case YAML_MAPPING_START_EVENT:
+            within = ++depth <= LauncherFileNesting;
+            break;
+        case YAML_SEQUENCE_END_EVENT:
+        case YAML_MAPPING_END_EVENT:
+            depth--;
+            break;
+        case YAML_STREAM_END_EVENT:
+            going = false;
+            break;
+        default:
+            break;
+        }
+        yaml_event_delete(&event);
+    }
+    yaml_parser_delete(&parser);
+    return within;
+}
+
 } // namespace
 
 YamlFile::YamlFile(const char *text, size_t size) {
+    if (!NestsWithinLimit(text, size)) return;
     yaml_parser_t parser;
     if (!yaml_parser_initialize(&parser)) return;
     yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text), size);

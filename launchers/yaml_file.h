@@ -11,7 +11,8 @@
 
 class YamlFile {
   public:
-    // Parses the first document of the text.
+    // Parses the first document of the text; nothing where it nests deeper than a launcher's file
+    // may (LauncherFileNesting).
     YamlFile(const char *text, size_t size);
     ~YamlFile();
     YamlFile(const YamlFile &) = delete;

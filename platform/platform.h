@@ -69,9 +69,16 @@ bool PlatformGameRunning(const char *path, char *holder, uint32_t room);
 
 // Holds off every other copy of the program from replacing the game's files, whose install folder
 // is folder, until PlatformUnlockGameFiles: a second copy waits here until the first is done, or
-// has ended without finishing.
-void PlatformLockGameFiles(const char *folder);
+// has ended without finishing. No program but a copy of this one can hold them. False where the
+// player stops waiting (PlatformWaitForOtherCopy): then nothing is held.
+bool PlatformLockGameFiles(const char *folder);
 void PlatformUnlockGameFiles();
+
+// In the platform's own words: shows that this copy waits for another copy of the program, which
+// writes the game's files (processId, where known, else 0), until done(context) says that the
+// wait is over, asked a few times a second; false where the player cancels the wait, or it can be
+// shown by no way at all.
+bool PlatformWaitForOtherCopy(uint32_t processId, bool (*done)(void *context), void *context);
 
 // Why a file could not be made, moved, reserved or kept, in the update's own terms: what says to
 // try again, what says where to write instead, and what says that the disk or the path is bad.
@@ -156,14 +163,24 @@ struct FileIdentity {
 
 bool PlatformFileIdentity(int32_t file, FileIdentity *identity);
 
-// The program's own files that outlast a run: a folder of the program's state (the player's state
-// folder, or the temporary folder), which holds them under names that the program gives (ASCII
-// letters, digits and '-'). While one copy of the program holds such a file open, no other copy can
-// open it.
+// The program's own files that outlast a run: a folder of the program's state (in the player's
+// state folder, or local application data), which holds them under names that the program gives
+// (ASCII letters, digits and '-'). While one copy of the program holds such a file open, no other
+// copy can open it. The folder is used only where it is the player's alone: a folder that another
+// user owns or may write, or that is a link (a junction), holds no state file that is read or
+// written, and one that it holds is not followed anywhere.
 
-// Whether the state files outlast the computer's restart: false where the state folder is on a
-// file system in memory (tmpfs, ramfs, a RAM disk).
-bool PlatformStateIsDurable();
+// What keeps the state files from being kept.
+enum StateFault : int32_t {
+    StateInMemory, // the folder is on a file system in memory (tmpfs, ramfs, a RAM disk), which
+                   // does not outlast the computer's restart
+    StateNotThePlayers, // the folder is not the player's alone, or cannot be had at all
+};
+
+// Whether the state files can be kept, where they outlast the computer's restart and only the
+// player reaches them; where not, *fault says why, and folder (room bytes, UTF-8) names the folder
+// where it can.
+bool PlatformStateIsSafe(StateFault *fault, char *folder, uint32_t room);
 
 // Makes the state file name (and its folder), for reading and writing, and holds it: a file of
 // that name that no other copy holds, left by a copy that ended, is removed first. -1, with
@@ -188,11 +205,13 @@ void PlatformForEachStateFile(const char *start, void (*visit)(const char *name,
 
 // What became of a file that a run before this one left half-written in place (replace/way_back.h),
 // which the player is told in a box of its own: put back as it was, or found torn where its way
-// back cannot be used, so that only the update run again writes it whole. path: the file's
-// absolute path (PlatformAbsolutePath).
+// back cannot be used, so that only the update run again writes it whole; path: the file's
+// absolute path (PlatformAbsolutePath). Or that a file is not written in place, as the state folder
+// is not the player's alone (StateNotThePlayers); path: that folder.
 enum WayBackNews : int32_t {
     FilePutBack,
     FileTornForGood,
+    StateFolderRefused,
 };
 void PlatformTellWayBack(WayBackNews news, const char *path);
 

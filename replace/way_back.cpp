@@ -238,8 +238,15 @@ bool KeepWayBack(int32_t file, const char *path, const char *payloadName, const 
     WayBackHeader header = {};
     char absolute[WayBackPathRoom];
     const size_t nameLength = std::strlen(payloadName);
-    if (!PlatformStateIsDurable() || nameLength >= WayBackNameRoom ||
-        !PlatformAbsolutePath(path, absolute, sizeof absolute) ||
+    StateFault fault = StateNotThePlayers;
+    char folder[WayBackPathRoom];
+    if (!PlatformStateIsSafe(&fault, folder, sizeof folder)) {
+        // A folder in memory says nothing of its own: the file cannot be written, as ever.
+        if (fault == StateNotThePlayers && folder[0])
+            PlatformTellWayBack(StateFolderRefused, folder);
+        return false;
+    }
+    if (nameLength >= WayBackNameRoom || !PlatformAbsolutePath(path, absolute, sizeof absolute) ||
         !PlatformFileIdentity(file, &header.identity) || !PlatformGetTimes(file, &header.times) ||
         !PlatformFileLength(file, &header.oldLength))
         return false;

@@ -16,8 +16,8 @@
 // identifies the file and the write (its absolute path and identity, the payload name, the new
 // bytes' length and checksum), makes it durable, and only then gives it its name, so that a way
 // back that is there is whole. False, with *failure, where it cannot, and then nothing is kept:
-// also where the state folder does not outlast a restart (FailedRefused), or another copy keeps a
-// way back of the same file (FailedForNow).
+// also where the state folder does not outlast a restart, or is not the player's alone, which the
+// player is told (FailedRefused), or another copy keeps a way back of the same file (FailedForNow).
 bool KeepWayBack(int32_t file, const char *path, const char *payloadName, const uint8_t *newBytes,
                  uint32_t newLength, FileFailure *failure);
 

@@ -3,6 +3,12 @@
 // or just do not, at a drive's root, and in folders whose names end in a character with the trail
 // byte 0x5C. The outcomes of a run, seen from outside, are the end-to-end table's
 // (tests/e2e/cases.py).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,6 +24,8 @@
 #include "tests/support/cp932_text.h"
 #include "tests/support/files.h"
 #include "tests/support/running_program.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_prefix.h"
 
 namespace {
@@ -174,6 +182,50 @@ TEST(Flow, AsksToCloseARunningGameAndGoesOnOnceItIsClosed) {
         EXPECT_TRUE(
             Holds(executable, written ? ExpandedRecord(ExecutableRecordPath()) : OldExecutable))
             << c.what;
+    }
+}
+
+TEST(Flow, WaitsForAnotherCopyThatHoldsTheGameFilesSayingSo) {
+    const struct {
+        const char *what;
+        std::vector<bool> answers; // the wait's (true: wait on), then the confirmation's
+        RunEnd end;
+        bool written;
+    } cases[] = {
+        {"waited for, the other copy lets go", {true, true}, RunDone, true},
+        {"the wait cancelled", {false}, RunDone, false},
+    };
+    for (const auto &c : cases) {
+        TestPrefix prefix;
+        const ChosenPrefix inPrefix(prefix.Root().string());
+        const TempDir runtime;
+        const ScopedEnv inRuntime("XDG_RUNTIME_DIR", runtime.Path().string());
+        prefix.SetDataDir("C:\\Games\\Olvan");
+        const fs::path executable = prefix.AddFile("Games/Olvan/olvan.exe", OldExecutable);
+        // Another copy of the program, as it holds the lock: the lock file named by the game
+        // folder's identity, held by flock, its process ID in it.
+        struct stat folder;
+        ASSERT_EQ(stat(executable.parent_path().c_str(), &folder), 0);
+        char name[96];
+        std::snprintf(name, sizeof name, "olvan-update.game-%llx-%llx.lock",
+                      static_cast<unsigned long long>(folder.st_dev),
+                      static_cast<unsigned long long>(folder.st_ino));
+        const int other = open((runtime / name).c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_EQ(flock(other, LOCK_EX), 0);
+        ASSERT_EQ(pwrite(other, "4242\n", 5, 0), 5);
+        ScriptBoxes(c.answers, [&](size_t asked) {
+            if (asked == 0) flock(other, LOCK_UN);
+        });
+
+        EXPECT_EQ(RunOlvanUpdate(), c.end) << c.what;
+        const Box waiting = {"waiting for another copy: 4242", "", true};
+        ExpectBoxes(c.written ? std::vector<Box>{waiting, Confirmation, Finished}
+                              : std::vector<Box>{waiting},
+                    c.what);
+        EXPECT_TRUE(
+            Holds(executable, c.written ? ExpandedRecord(ExecutableRecordPath()) : OldExecutable))
+            << c.what;
+        close(other);
     }
 }
 

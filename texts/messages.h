@@ -75,6 +75,23 @@ inline constexpr char TornText[] =
     "\xB7\x82\xE9\x82\xC6\x81\x41\x90\xB3\x82\xB5\x82\xAD\x8F\x91\x82\xAB\x8D\x9E\x82\xDC\x82\xEA"
     "\x82\xDC\x82\xB7\x81\x42";
 
+// The update's own, where a file would be written over in place, but the folder where its way
+// back would be kept meanwhile is not the player's alone (a reparse point): the folder's path
+// follows, on a line of its own.
+// ファイルをその場で書き換えるときに控えを置くフォルダーが、ほかのユーザーやリンクから安全ではないため、その場では書き換えません。\n次のフォルダーを確かめてください。
+inline constexpr char StateFolderRefusedText[] =
+    "\x83t\x83@\x83"
+    "C\x83\x8B\x82\xF0\x82\xBB\x82\xCC\x8F\xEA\x82\xC5\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x82\xE9"
+    "\x82\xC6\x82\xAB\x82\xC9\x8DT\x82\xA6\x82\xF0\x92u\x82\xAD\x83t\x83H\x83\x8B\x83_\x81[\x82"
+    "\xAA\x81"
+    "A\x82\xD9\x82\xA9\x82\xCC\x83\x86\x81[\x83U\x81[\x82\xE2\x83\x8A\x83\x93\x83N\x82\xA9\x82"
+    "\xE7\x88\xC0\x91S\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xBD\x82\xDF\x81"
+    "A\x82\xBB\x82\xCC\x8F\xEA\x82\xC5\x82\xCD\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x82\xDC\x82\xB9"
+    "\x82\xF1\x81"
+    "B\n\x8E\x9F\x82\xCC\x83t\x83H\x83\x8B\x83_\x81[\x82\xF0\x8Am\x82\xA9\x82\xDF\x82\xC4\x82"
+    "\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B";
+
 // The update's own, where the payloads that it carries are not what its build packed (a bad
 // download, a failing disk): nothing is written.
 // この更新プログラムは壊れているため、更新できません。\nファイルは何も書き換えていません。\n更新プログラムをもう一度ダウンロードしてから、実行してください。
@@ -109,6 +126,19 @@ inline constexpr char HolderText[] =
     "\x8Eg\x97p\x92\x86\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x81"
     "F";
 
+// The update's own, in a dialog of its own with its own Cancel, while a second copy of it waits for
+// the first to finish writing the game's files.
+// 別の更新プログラムがゲームのファイルを書き込んでいます。\nそれが終わると、こちらが続けます。
+inline constexpr char WaitingText[] =
+    "\x95\xCA\x82\xCC\x8DX\x90V\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xAA\x83Q\x81[\x83\x80\x82"
+    "\xCC\x83t\x83@\x83"
+    "C\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB7\x81"
+    "B\n\x82\xBB\x82\xEA\x82\xAA\x8FI\x82\xED\x82\xE9\x82\xC6\x81"
+    "A\x82\xB1\x82\xBF\x82\xE7\x82\xAA\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x81"
+    "B";
+// キャンセル
+inline constexpr char CancelLabel[] = "\x83L\x83\x83\x83\x93\x83Z\x83\x8B";
+
 // The table of them all, by name, for the check that the tests' texts are these.
 struct ProgramText {
     const char *name;
@@ -124,5 +154,6 @@ inline constexpr ProgramText ProgramTexts[] = {
     {"TooLargeText", TooLargeText},     {"LeftBehindText", LeftBehindText},
     {"PutBackText", PutBackText},       {"TornText", TornText},
     {"DamagedText", DamagedText},       {"GameRunningText", GameRunningText},
-    {"HolderText", HolderText},
+    {"HolderText", HolderText},         {"StateFolderRefusedText", StateFolderRefusedText},
+    {"WaitingText", WaitingText},       {"CancelLabel", CancelLabel},
 };

@@ -6,7 +6,7 @@
 
 #include "shared/ascii.h"
 #include "shared/characters.h"
-#include "shared/mapped_file.h"
+#include "shared/file_text.h"
 #include "shared/path_limits.h"
 #include "wine/cp932.h"
 #include "wine/utf8.h"
@@ -402,7 +402,7 @@ bool ReadUserRegValue(const char *prefix, const char *keyPath, const char *name,
                       uint32_t ansiRoom, uint32_t room, TextEncoding *encoding) {
     char file[PATH_MAX];
     if (std::snprintf(file, sizeof file, "%s/user.reg", prefix) >= int(sizeof file)) return false;
-    const MappedFile hive(file);
+    const FileText hive(file, RegistryFileLimit);
     if (!hive.Text()) return false;
     uint32_t type = 0, size = room;
     if (QueryRegistryValue(hive.Text(), hive.Size(), keyPath, name, &type,

@@ -18,6 +18,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/wine_prefix.h"
+#include "shared/runtime_path.h"
 
 namespace {
 
@@ -99,6 +100,19 @@ void SyncFolderOf(const char *path) {
     close(fd);
 }
 
+// Copies the extended attributes of the file at from to the file open as to, as cp --preserve=all
+// does: a POSIX ACL (system.posix_acl_access), the attributes of Wine's (user.DOSATTRIB), of Samba
+// and of ntfs-3g (user.*), a security label. One that cannot be set (a name of root's, a label that
+// the player may not give) is passed over, as cp passes it over.
+void CopyAttributes(const char *from, int to) {
+    static char names[65536], value[65536];
+    const ssize_t length = listxattr(from, names, sizeof names);
+    for (ssize_t at = 0; at < length; at += ssize_t(std::strlen(names + at)) + 1) {
+        const ssize_t size = getxattr(from, names + at, value, sizeof value);
+        if (size >= 0) fsetxattr(to, names + at, value, size_t(size), 0);
+    }
+}
+
 } // namespace
 
 bool PlatformPathExists(const char *path) {
@@ -126,40 +140,71 @@ bool PlatformMayReplace(const char *path) {
 
 namespace {
 
-// The descriptor of the folder that the lock of the game's files is taken on, or -1: kept open
-// for the run, so that the lock is let go and taken again on the one descriptor, which flock
-// never makes wait for itself.
-int LockedFolder = -1;
+// The lock of the game's files: a file where only the player's own programs meet
+// (shared/runtime_path.h), named by the identity of the game's folder, so that two copies that
+// patch the one game through two paths meet there, and no other user's program, nor anything but
+// a copy of this one, can take it. flock holds it, and lets it go with a copy that ends however it
+// ends; the copy that holds it writes its process ID into it, for one that waits to name.
+int LockFile = -1;
+char LockPath[PATH_MAX];
 
-bool SameFolder(int fd, const char *path) {
-    struct stat a, b;
-    return fstat(fd, &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+// Takes the lock without waiting: true where it is taken, or cannot be taken at all (the copy goes
+// on without it, as it did without a lock file); false where another copy holds it.
+bool TryLock(int fd) {
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) continue;
+        return errno != EWOULDBLOCK;
+    }
+    char id[24];
+    const int length = std::snprintf(id, sizeof id, "%d\n", int(getpid()));
+    // Where it cannot be written, a copy that waits names no process.
+    const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, id, size_t(length), 0) == length;
+    static_cast<void>(written);
+    return true;
+}
+
+// The process ID that the copy that holds the lock wrote into it, or 0.
+uint32_t Holder(int fd) {
+    char id[24] = {};
+    const ssize_t n = pread(fd, id, sizeof id - 1, 0);
+    const long pid = n > 0 ? std::strtol(id, nullptr, 10) : 0;
+    return pid > 0 ? uint32_t(pid) : 0;
 }
 
 } // namespace
 
-void PlatformLockGameFiles(const char *folder) {
-    // The game's folder, where it can be opened (two copies of the program patch the one game
-    // through it), else the prefix's own folder; flock waits while another copy holds it, and the
-    // lock goes with a copy that ends without finishing.
+bool PlatformLockGameFiles(const char *folder) {
+    // The game's folder, where it is there, else the prefix's own folder.
     char unixPath[PATH_MAX];
-    const char *where = Map(folder, unixPath) ? unixPath : nullptr;
-    int fd = where ? open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (fd < 0 && WinePrefix()) fd = open(where = WinePrefix(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    if (LockedFolder >= 0 && SameFolder(LockedFolder, where)) {
-        close(fd);
-    } else {
-        if (LockedFolder >= 0) close(LockedFolder);
-        LockedFolder = fd;
+    struct stat st;
+    const bool found = (Map(folder, unixPath) && stat(unixPath, &st) == 0) ||
+                       (WinePrefix() && stat(WinePrefix(), &st) == 0);
+    if (!found) return true;
+    char name[64], path[PATH_MAX];
+    std::snprintf(name, sizeof name, "game-%llx-%llx.lock",
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    if (!RuntimePath(name, path, sizeof path)) return true;
+    if (LockFile < 0 || std::strcmp(path, LockPath) != 0) {
+        if (LockFile >= 0) close(LockFile);
+        LockFile = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        std::strcpy(LockPath, path);
+        // In /tmp, a file of another user's at the name says nothing of this player's copies.
+        struct stat lock;
+        if (LockFile >= 0 &&
+            (fstat(LockFile, &lock) != 0 || lock.st_uid != getuid() || !S_ISREG(lock.st_mode))) {
+            close(LockFile);
+            LockFile = -1;
+        }
     }
-    while (flock(LockedFolder, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    if (LockFile < 0 || TryLock(LockFile)) return true;
+    return PlatformWaitForOtherCopy(
+        Holder(LockFile), [](void *fd) { return TryLock(*static_cast<int *>(fd)); }, &LockFile);
 }
 
 void PlatformUnlockGameFiles() {
-    if (LockedFolder >= 0) flock(LockedFolder, LOCK_UN);
+    if (LockFile >= 0) flock(LockFile, LOCK_UN);
 }
 
 int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
@@ -315,6 +360,8 @@ bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) 
         const int givenAway = fchown(file, installed.st_uid, installed.st_gid);
         static_cast<void>(givenAway);
         fchmod(file, installed.st_mode & 07777);
+        // Its ACL after its mode: an ACL sets the group's bits of the mode from its mask.
+        CopyAttributes(unixPath, file);
     }
     if (times->accessTime >= 0 && times->modificationTime >= 0) {
         const struct timespec instants[2] = {{times->accessTime, 0}, {times->modificationTime, 0}};

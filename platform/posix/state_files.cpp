@@ -1,7 +1,7 @@
 // The program's state files (platform/platform.h) in the player's state folder: $XDG_STATE_HOME
-// /olvan-update, else ~/.local/state/olvan-update. A file is held by an exclusive lock (flock)
-// while a copy of the program has it open, which goes with the copy however it ends; it keeps the
-// lock through a new name, and loses its name before the lock.
+// /olvan-update, else ~/.local/state/olvan-update, where it is the player's alone. A file is held
+// by an exclusive lock (flock) while a copy of the program has it open, which goes with the copy
+// however it ends; it keeps the lock through a new name, and loses its name before the lock.
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/platform.h"
 #include "shared/folder_entries.h"
@@ -25,8 +26,37 @@ namespace {
 
 char Folder[PATH_MAX];
 
-// The state folder, made where it is missing and make says so (its parents too, as XDG's are);
-// false where it cannot be had, or is not there.
+// Makes the folder at path, just made, durable: its own entries, and its entry in the folder that
+// holds it.
+void SyncMade(const char *path) {
+    char above[PATH_MAX];
+    if (std::snprintf(above, sizeof above, "%s/..", path) >= int(sizeof above)) return;
+    for (const char *folder : {path, static_cast<const char *>(above)}) {
+        const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Whether the folder at path is the player's alone: a folder (not a link to one), the player's,
+// that no one else may write; and in a folder that lets no one else move it away (the player's or
+// root's, that others may not write, or that keeps each entry to its owner, as /tmp does).
+bool ThePlayersAlone(const char *path) {
+    struct stat st, above;
+    char parent[PATH_MAX];
+    if (lstat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & 022) != 0 ||
+        std::snprintf(parent, sizeof parent, "%s/..", path) >= int(sizeof parent) ||
+        stat(parent, &above) != 0)
+        return false;
+    const bool othersMayMove = (above.st_mode & 022) != 0 && !(above.st_mode & S_ISVTX);
+    return (above.st_uid == getuid() || above.st_uid == 0) && !othersMayMove;
+}
+
+// The state folder, made where it is missing and make says so (its parents too, as XDG's are, each
+// one made flushed with the folder above it); false where it cannot be had, is not there, or is
+// not the player's alone.
 bool StateFolder(bool make) {
     const char *state = std::getenv("XDG_STATE_HOME");
     const char *home = std::getenv("HOME");
@@ -39,15 +69,17 @@ bool StateFolder(bool make) {
     else
         return false;
     if (length < 0 || size_t(length) >= sizeof Folder) return false;
-    struct stat st;
-    if (!make) return stat(Folder, &st) == 0;
-    for (char *slash = std::strchr(Folder + 1, '/');; slash = std::strchr(slash + 1, '/')) {
-        if (slash) *slash = 0;
-        const bool made = mkdir(Folder, 0700) == 0 || errno == EEXIST;
-        if (slash) *slash = '/';
-        if (!made) return false;
-        if (!slash) return true;
+    if (make) {
+        for (char *slash = std::strchr(Folder + 1, '/');; slash = std::strchr(slash + 1, '/')) {
+            if (slash) *slash = 0;
+            const bool made = mkdir(Folder, 0700) == 0;
+            if (made) SyncMade(Folder);
+            if (slash) *slash = '/';
+            if (!made && errno != EEXIST) return false;
+            if (!slash) break;
+        }
     }
+    return ThePlayersAlone(Folder);
 }
 
 bool StatePath(const char *name, char (&path)[PATH_MAX]) {
@@ -64,11 +96,15 @@ void SyncFolder() {
 
 } // namespace
 
-bool PlatformStateIsDurable() {
+bool PlatformStateIsSafe(StateFault *fault, char *folder, uint32_t room) {
+    const bool ours = StateFolder(true);
+    if (std::snprintf(folder, room, "%s", Folder) >= int(room)) folder[0] = 0;
     // A file system in memory loses its files with the computer's power.
     struct statfs fs;
-    return StateFolder(true) && statfs(Folder, &fs) == 0 && fs.f_type != TMPFS_MAGIC &&
-           fs.f_type != RAMFS_MAGIC;
+    *fault = StateNotThePlayers;
+    if (!ours || statfs(Folder, &fs) != 0) return false;
+    *fault = StateInMemory;
+    return fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC;
 }
 
 namespace {

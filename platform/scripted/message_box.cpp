@@ -1,6 +1,9 @@
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,6 +54,17 @@ bool PlatformAskToCloseGame(const char *holder) {
     return Answer();
 }
 
+bool PlatformWaitForOtherCopy(uint32_t processId, bool (*done)(void *context), void *context) {
+    Shown.push_back({"waiting for another copy: " + std::to_string(processId), "", true});
+    if (!Answer()) return false;
+    // Waited for, as long as the test lets the other copy hold on.
+    while (!done(context)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return true;
+}
+
 void PlatformTellWayBack(WayBackNews news, const char *path) {
-    Shown.push_back({std::string(news == FilePutBack ? "put back: " : "torn: ") + path, "", false});
+    const char *what = news == FilePutBack       ? "put back: "
+                       : news == FileTornForGood ? "torn: "
+                                                 : "state folder refused: ";
+    Shown.push_back({what + std::string(path), "", false});
 }

@@ -13,7 +13,8 @@ struct RecordedBox {
 };
 
 // The platform's own boxes are recorded by what they say: "damaged", "close the game: " and the
-// holder's name, "put back: " or "torn: " and the file's path.
+// holder's name, "waiting for another copy: " and its process ID (a box that asks, answered true
+// to wait until the wait is over), "put back: " or "torn: " and the file's path.
 
 // Forgets the boxes shown so far and sets the answers of the boxes that ask, in order: true for
 // OK (or Retry). A box that asks past the last answer is answered OK. Where given, beforeAnswer(i)

@@ -199,11 +199,20 @@ bool PlatformGameRunning(const char *path, char *holder, uint32_t room) {
     return true;
 }
 
-void PlatformLockGameFiles(const char *) {
+bool PlatformLockGameFiles(const char *) {
     // One name for every copy of the program in this session (a prefix, under Wine). A copy that
-    // ended while it held it leaves it abandoned, and WaitForSingleObject hands it on.
+    // ended while it held it leaves it abandoned, and WaitForSingleObject hands it on. A copy that
+    // must wait says so, in a dialog that asks on this thread, which then owns the mutex.
     GameFilesLock = CreateMutexA(nullptr, FALSE, "olvan-update");
-    if (GameFilesLock) WaitForSingleObject(GameFilesLock, INFINITE);
+    if (!GameFilesLock) return true;
+    const auto taken = [](void *lock) {
+        const DWORD got = WaitForSingleObject(static_cast<HANDLE>(lock), 0);
+        return got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    };
+    if (taken(GameFilesLock) || PlatformWaitForOtherCopy(0, taken, GameFilesLock)) return true;
+    CloseHandle(GameFilesLock);
+    GameFilesLock = nullptr;
+    return false;
 }
 
 void PlatformUnlockGameFiles() {

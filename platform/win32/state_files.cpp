@@ -1,36 +1,67 @@
-// The program's state files (platform/platform.h) in the user's temporary folder (%TEMP%, below
-// the profile, which a restart keeps), each as olvan-update-NAME.tmp. A file is opened without
-// sharing, which holds it from every other copy of the program until it is closed, however the copy
-// ends; and with the right to remove it, so that it is removed before it is let go.
+// The program's state files (platform/platform.h) in a folder of the program's own in the user's
+// local application data (%LOCALAPPDATA%\olvan-update, which no cleanup of temporary files
+// empties), each as NAME.tmp. A file is opened without sharing, which holds it from every other
+// copy of the program until it is closed, however the copy ends; and with the right to remove it,
+// so that it is removed before it is let go. The folder and each file in it are opened without
+// following a reparse point (a junction, a link), and used only where they are what the program
+// made: a folder that is no reparse point, and in it a plain file of one name. The program, which
+// its manifest may have elevated, is never led by a junction of the user's to write or remove a
+// file elsewhere.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
 #include "platform/platform.h"
 #include "platform/win32/file_information.h"
+#include "platform/win32/wide_path.h"
 #include "shared/path_limits.h"
 
 namespace {
 
-constexpr wchar_t NameStart[] = L"olvan-update-";
+constexpr wchar_t FolderName[] = L"\\olvan-update";
 constexpr wchar_t NameEnd[] = L".tmp";
-constexpr size_t StartLength = sizeof NameStart / sizeof *NameStart - 1;
 constexpr size_t EndLength = sizeof NameEnd / sizeof *NameEnd - 1;
 
-// The temporary folder's file of the state file name (ASCII), with extra room for more after it.
-bool StatePath(const char *name, wchar_t (&path)[PathRoom], const wchar_t *more = L"") {
-    const DWORD length = GetTempPathW(PathRoom, path);
-    if (length == 0 || length >= PathRoom) return false;
-    size_t at = length;
-    if (at + StartLength >= PathRoom) return false;
-    wcscpy(path + at, NameStart);
-    at += StartLength;
+// The folder as its path names it, and as the system resolves that path.
+wchar_t Folder[PathRoom];
+wchar_t FolderResolved[PathRoom];
+
+// The folder of the state files, made where it is missing and make says so; false where it cannot
+// be had, or is a reparse point, or is no folder.
+bool StateFolder(bool make) {
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", Folder, PathRoom);
+    if (length == 0 || length + sizeof FolderName / sizeof *FolderName >= PathRoom) return false;
+    wcscat(Folder, FolderName);
+    if (make) CreateDirectoryW(Folder, nullptr);
+    const HANDLE folder = CreateFileW(
+        Folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool plain = GetFileInformationByHandle(folder, &information) &&
+                       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                       !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                       FinalPath(folder, FolderResolved, PathRoom);
+    CloseHandle(folder);
+    // Wine shows a link to a folder as a reparse point by its attributes alone.
+    const DWORD attributes = GetFileAttributesW(Folder);
+    return plain && attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The state file name (ASCII), with more after it, in path below folder (Folder, or
+// FolderResolved); false where it does not fit.
+bool StatePath(const wchar_t *folder, const char *name, wchar_t (&path)[PathRoom],
+               const wchar_t *more = L"") {
+    size_t at = wcslen(folder);
+    if (at + 1 >= PathRoom) return false;
+    wcscpy(path, folder);
+    path[at++] = L'\\';
     for (const char *p = name; *p; p++) {
         if (at + 1 >= PathRoom) return false;
         path[at++] = wchar_t(uint8_t(*p));
@@ -42,23 +73,32 @@ bool StatePath(const char *name, wchar_t (&path)[PathRoom], const wchar_t *more 
     return true;
 }
 
-} // namespace
-
-bool PlatformStateIsDurable() {
-    // A RAM disk loses its files with the computer's power.
-    wchar_t folder[PathRoom], root[PathRoom];
-    const DWORD length = GetTempPathW(PathRoom, folder);
-    return length > 0 && length < PathRoom && GetVolumePathNameW(folder, root, PathRoom) &&
-           GetDriveTypeW(root) != DRIVE_RAMDISK;
+// Whether the file open as file is the state file name: a plain file, no reparse point, of one
+// name, which is that name in the folder as the system resolves it. A link at the name, or in the
+// folder's place, leads elsewhere, and a hard link gives a file of the user's a second name.
+bool TheStateFile(HANDLE file, const char *name) {
+    BY_HANDLE_FILE_INFORMATION information;
+    wchar_t resolved[PathRoom], expected[PathRoom];
+    return GetFileInformationByHandle(file, &information) &&
+           !(information.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+           information.nNumberOfLinks == 1 && FinalPath(file, resolved, PathRoom) &&
+           StatePath(FolderResolved, name, expected) && _wcsicmp(resolved, expected) == 0;
 }
 
-namespace {
-
-// Opens the state file at path without sharing it, with the right to rename and remove it:
-// INVALID_HANDLE_VALUE where another copy holds it, or (OPEN_EXISTING) where it is not there.
-HANDLE OpenHeld(const wchar_t *path, DWORD disposition) {
-    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+// Opens the state file name without sharing it, with the right to rename and remove it, and through
+// no reparse point: INVALID_HANDLE_VALUE where another copy holds it, where (OPEN_EXISTING) it is
+// not there, or where what is there is not the state file.
+HANDLE OpenHeld(const char *name, DWORD disposition) {
+    wchar_t path[PathRoom];
+    if (!StatePath(Folder, name, path)) return INVALID_HANDLE_VALUE;
+    const HANDLE file =
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, disposition,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE || TheStateFile(file, name)) return file;
+    CloseHandle(file);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
 }
 
 int Descriptor(HANDLE file) {
@@ -77,14 +117,24 @@ void Discard(HANDLE handle) {
 
 } // namespace
 
+bool PlatformStateIsSafe(StateFault *fault, char *folder, uint32_t room) {
+    *fault = StateNotThePlayers;
+    const bool ours = StateFolder(true);
+    if (!PathToUtf8(Folder, folder, int(room))) folder[0] = 0;
+    if (!ours) return false;
+    // A RAM disk loses its files with the computer's power.
+    wchar_t root[PathRoom];
+    *fault = StateInMemory;
+    return GetVolumePathNameW(Folder, root, PathRoom) && GetDriveTypeW(root) != DRIVE_RAMDISK;
+}
+
 int32_t PlatformCreateStateFile(const char *name, FileFailure *failure) {
     *failure = FailedRefused;
-    wchar_t path[PathRoom];
-    if (!StatePath(name, path)) return -1;
+    if (!StateFolder(true)) return -1;
     // One left by a copy that ended goes first; one that another copy holds keeps the name.
-    const HANDLE left = OpenHeld(path, OPEN_EXISTING);
+    const HANDLE left = OpenHeld(name, OPEN_EXISTING);
     if (left != INVALID_HANDLE_VALUE) Discard(left);
-    const HANDLE file = OpenHeld(path, CREATE_NEW);
+    const HANDLE file = OpenHeld(name, CREATE_NEW);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         *failure = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL      ? FailedNoRoom
@@ -96,14 +146,13 @@ int32_t PlatformCreateStateFile(const char *name, FileFailure *failure) {
 }
 
 int32_t PlatformOpenStateFile(const char *name) {
-    wchar_t path[PathRoom];
-    return StatePath(name, path) ? Descriptor(OpenHeld(path, OPEN_EXISTING)) : -1;
+    return StateFolder(false) ? Descriptor(OpenHeld(name, OPEN_EXISTING)) : -1;
 }
 
 bool PlatformNameStateFile(int32_t file, const char *, const char *to) {
     // The file is renamed through its own handle, which it keeps, and never over another.
     wchar_t path[PathRoom];
-    if (!StatePath(to, path)) return false;
+    if (!StatePath(Folder, to, path)) return false;
     const size_t length = wcslen(path);
     alignas(FILE_RENAME_INFO) uint8_t buffer[sizeof(FILE_RENAME_INFO) + PathRoom * sizeof(wchar_t)];
     FILE_RENAME_INFO *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer);
@@ -122,7 +171,7 @@ bool PlatformRemoveStateFile(int32_t file, const char *name) {
         SetFileInformation(HandleOf(file), FileDispositionInfo, &disposition, sizeof disposition);
     _close(file);
     wchar_t path[PathRoom];
-    if (!StatePath(name, path)) return false;
+    if (!StatePath(Folder, name, path)) return false;
     // DeleteFileW may report a file removed that Wine could not remove.
     if (!marked) DeleteFileW(path);
     return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
@@ -130,20 +179,20 @@ bool PlatformRemoveStateFile(int32_t file, const char *name) {
 
 void PlatformForEachStateFile(const char *start, void (*visit)(const char *name, void *context),
                               void *context) {
-    // olvan-update-START*.tmp
+    // START*.tmp
     wchar_t pattern[PathRoom];
-    if (!StatePath(start, pattern, L"*")) return;
+    if (!StateFolder(false) || !StatePath(Folder, start, pattern, L"*")) return;
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        // The name between the program's own start and end, which the program made of ASCII.
+        // The name before the program's own end, which the program made of ASCII.
         const size_t length = wcslen(found.cFileName);
-        if (length < StartLength + EndLength) continue;
+        if (length < EndLength) continue;
         char name[MAX_PATH];
         size_t at = 0;
         bool ascii = true;
-        for (size_t i = StartLength; i < length - EndLength && at + 1 < sizeof name; i++) {
+        for (size_t i = 0; i < length - EndLength && at + 1 < sizeof name; i++) {
             ascii = ascii && found.cFileName[i] < 0x80;
             name[at++] = char(found.cFileName[i]);
         }

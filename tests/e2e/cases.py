@@ -11,6 +11,7 @@ away below drive C: or the small disk.
 import dataclasses
 import os
 import re
+import subprocess
 from pathlib import Path
 from typing import Callable, List, Optional, Tuple, Union
 
@@ -82,6 +83,7 @@ class Case:
     exit_code: int = 0
     needs_mount: bool = False
     wine_only: bool = False  # for the Windows program alone
+    native_only: bool = False  # for the native program alone
     cwd: Optional[Callable[[GamePrefix], Path]] = None  # where the program starts; drive C: if None
     gone: Callable[[GamePrefix], List[Path]] = lambda t: []  # what the program removes
 
@@ -181,6 +183,29 @@ def value_then_install(value: Value, folder: str):
         t.install(folder=folder)
         t.set_value(value)
     return setup
+
+
+ACL_ENTRY = "user:4321:r--"
+
+
+def with_acl_and_attributes(t: GamePrefix):
+    """The executable with a POSIX ACL of its own (an entry for another user) and an attribute of
+    the user namespace, as Samba and ntfs-3g keep them."""
+    t.install()
+    exe = game(t) / "OLVAN.EXE"
+    subprocess.run(["setfacl", "-m", ACL_ENTRY.replace("r--", "r"), str(exe)], check=True)
+    os.setxattr(exe, "user.kept", b"by Samba")
+
+
+def acl_and_attributes_kept(t: GamePrefix) -> List[str]:
+    exe = game(t) / "OLVAN.EXE"
+    acl = subprocess.run(["getfacl", "-c", str(exe)], capture_output=True, text=True).stdout
+    try:
+        kept = os.getxattr(exe, "user.kept")
+    except OSError:
+        kept = None
+    return replaced()(t) + ([] if ACL_ENTRY in acl.split() else [f"the ACL is gone: {acl!r}"]) + \
+        ([] if kept == b"by Samba" else ["user.kept is gone"])
 
 
 def no_voice_folder_made(t: GamePrefix) -> List[str]:
@@ -418,6 +443,11 @@ CASES = [
          [CONFIRM, cannot_open("olvan.pck"), CANNOT_WRITE]),
     Case("a disk that fills during the executable", on_small_disk("64k"),
          [CONFIRM, too_large("olvan.pck"), DISK_FULL], disk_holds(False), needs_mount=True),
+
+    # What the installed file carries besides its bytes, as the replace keeps it (the owner, the
+    # mode, the times, the name's case are kept throughout the table).
+    Case("an ACL and extended attributes of the executable", with_acl_and_attributes, [CONFIRM, FINISHED],
+         acl_and_attributes_kept, native_only=True),
 
     # The voice phase.
     Case("no voice data installed", lambda t: t.install(voice=False), [CONFIRM, FINISHED], no_voice_folder_made),

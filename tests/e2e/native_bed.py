@@ -75,7 +75,8 @@ class NativePrefix(GamePrefix):
         return parse_terminal_boxes(run.stdout.decode()), run.returncode
 
 
-TERMINAL_BUTTONS = {"[OK]": "OK", "[OK] [Cancel]": "OK Cancel", "[Retry] [Cancel]": "Retry Cancel"}
+TERMINAL_BUTTONS = {"[OK]": "OK", "[OK] [Cancel]": "OK Cancel", "[Retry] [Cancel]": "Retry Cancel",
+                    "[Cancel]": "Cancel"}
 
 # The native program's own texts, in English (LANG=C).
 NATIVE_TEXTS = {

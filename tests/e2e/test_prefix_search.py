@@ -4,12 +4,16 @@ them (PyYAML's safe_dump for Lutris and Bottles, json.dumps for Heroic and Faugu
 library that protontricks uses for Steam). The home is a Japanese user's, so that every path in
 those files is past ASCII, as PyYAML escapes it. Besides, copies that mislead: a prefix reached
 twice, one Steam app's prefix in two libraries, a copy whose game folder is gone, broken files,
-and more copies than fit on one screen."""
+and more copies than fit on one screen; and whatever stands where the search reads a file (a FIFO,
+a file nested or grown past what any launcher writes, one rewritten while it is read), which holds
+the search up no more than a file that is not there."""
 
 import dataclasses
 import json
 import os
 import shutil
+import threading
+import time
 from pathlib import Path
 from typing import Callable, Dict, List, Tuple
 
@@ -554,3 +558,104 @@ def test_a_folder_beyond_code_page_932_is_listed_checked_and_patched_as_it_is(bu
     assert checked.stdout.decode().startswith("C:\\게임\\Olvan é\\olvan.exe\tdiffers\n"), checked
     ran = run_command(build / "olvan-update", home, answers="\n\n\n")
     assert ran.returncode == 0 and patched(copy, "게임/Olvan é"), ran.stdout.decode()
+
+
+# -- whatever stands where the search reads a file -------------------------------------------------
+
+# Where the search reads a file, below the home: each launcher's files, a prefix's registry, the
+# entries of Wine's menu and of the desktop, and user-dirs.dirs.
+READ_FILES = [
+    ".config/lutris/games/olvan-1700000000.yml",
+    ".local/share/bottles/data.yml",
+    ".local/share/bottles/bottles/Olvan/placeholder.yml",
+    ".local/share/bottles/bottles/Olvan/bottle.yml",
+    ".config/heroic/config.json",
+    ".config/heroic/GamesConfig/olvan.json",
+    ".local/share/faugus-launcher/games.json",
+    ".local/share/Steam/steamapps/libraryfolders.vdf",
+    ".local/share/Steam/steamapps/appmanifest_4242.acf",
+    ".local/share/wineprefixes/olvan/user.reg",
+    MENU_FOLDER + "/Olvan.desktop",
+    "Desktop/Olvan.desktop",
+    ".config/user-dirs.dirs",
+]
+
+
+def fifo_at(below: str):
+    def make(home: Path):
+        (home / below).parent.mkdir(parents=True, exist_ok=True)
+        os.mkfifo(home / below)
+        if below.endswith("/user.reg"):
+            (home / below).parent.joinpath("drive_c").mkdir()
+    return make
+
+
+def nested(depth: int, form: str):
+    """A Lutris game file, or Heroic's config, that nests its lists depth deep before it names a
+    prefix: as flow-style YAML or JSON, two bytes a level."""
+    def make(home: Path):
+        prefix(home / "Games/olvan")
+        opened, closed = "[" * depth, "]" * depth
+        if form == "yaml":
+            write(home / ".config/lutris/games/olvan-1700000000.yml",
+                  f"game:\n  prefix: {home / 'Games/olvan'}\n  deep: {opened}{closed}\n")
+        else:
+            write(home / ".config/heroic/config.json",
+                  json.dumps({"defaultSettings": {"winePrefix": str(home / "Games/olvan")}})[:-1] +
+                  f', "deep": {opened}{closed}}}')
+    return make
+
+
+def oversized(home: Path):
+    """A Lutris game file past the megabyte that any launcher's file stays within."""
+    prefix(home / "Games/olvan")
+    write(home / ".config/lutris/games/olvan-1700000000.yml",
+          yaml.safe_dump({"game": {"prefix": str(home / "Games/olvan")}}) + "# padding\n" * 200000)
+
+
+@pytest.mark.parametrize("make, found", [
+    *[(fifo_at(below), []) for below in READ_FILES],
+    (nested(60, "yaml"), ["Games/olvan"]),
+    (nested(100000, "yaml"), []),
+    (nested(60, "json"), ["Games/olvan"]),
+    (nested(100000, "json"), []),
+    (oversized, []),
+], ids=[f"a-FIFO-at-{b.replace('/', '-').strip('.-')}" for b in READ_FILES] +
+       ["yaml-nested-60-deep", "yaml-nested-100000-deep", "json-nested-60-deep", "json-nested-100000-deep",
+        "a-file-past-its-limit"])
+def test_what_stands_where_a_file_is_read_holds_nothing_up(build, home, make, found):
+    """Beside a copy in ~/.wine: the search ends within seconds, and a file that is not a plain file,
+    nests deeper than a launcher's file may, or is larger than one, is passed over like a file that
+    is not there; one within the limits is read."""
+    prefix(home / ".wine")
+    make(home)
+    started = time.monotonic()
+    listed = run_command(build / "olvan-update", home, ["--list"])
+    assert time.monotonic() - started < 5 and listed.returncode == 0, listed.stderr
+    assert [line.split("\t")[0] for line in listed.stdout.decode().splitlines()] == \
+        sorted(str(home / f) for f in found + [".wine"])
+
+
+def test_a_launchers_file_rewritten_while_it_is_read(build, home):
+    """Lutris rewrites its game file (cut to nothing, then written) over and over while the search
+    reads it: every run ends, none by a signal (a mapping of the file would end in SIGBUS)."""
+    prefix(home / "Games/olvan")
+    game = write(home / ".config/lutris/games/olvan-1700000000.yml",
+                 yaml.safe_dump({"game": {"prefix": str(home / "Games/olvan")}, "padding": "x" * 300000}))
+    text = game.read_bytes()
+    going = True
+
+    def rewrite():
+        while going:
+            with open(game, "wb") as file:
+                file.write(text[:len(text) // 2])
+                file.flush()
+                file.write(text[len(text) // 2:])
+    writer = threading.Thread(target=rewrite)
+    writer.start()
+    try:
+        codes = [run_command(build / "olvan-update", home, ["--list"]).returncode for _ in range(100)]
+    finally:
+        going = False
+        writer.join()
+    assert set(codes) <= {0}, codes

@@ -1,5 +1,6 @@
 """Replacing the game's files against faults, with the native program: two copies at once, one of
-them killed at moments spread over its run; a failure injected into each call of a run that the
+them killed at moments spread over its run; a copy that must wait for another, and a lock that
+another program takes; a failure injected into each call of a run that the
 replace makes (strace's inject, one call at a time); a table of the failures of the new file and
 of the move, once and for good, and what each comes to (replaced in one step, left as it was with
 the boxes that say why, or written in place); a kill at every call of a run that writes in place,
@@ -8,7 +9,9 @@ After each, every file of the game holds its old contents or its new ones, never
 back that the next run puts back; no stray file is left beside them; and what the boxes said is
 true."""
 
+import fcntl
 import os
+import select
 import shutil
 import subprocess
 import time
@@ -144,6 +147,60 @@ def test_two_copies_at_once_both_say_true(build, tmp_path, new_files):
         problems = [p for out in outs for p in truths(prefix, out, new_files)]
         assert not problems, f"attempt {attempt}: " + "\n".join(problems)
         assert all(TEXTS["FinishedText"] in out for out in outs), outs
+
+
+def game_lock(prefix: Path, runtime: Path) -> Path:
+    """The lock of the game's files in the runtime folder, named by the identity of the game's
+    folder, as a copy of the program takes it."""
+    folder = (prefix / GAME).stat()
+    return runtime / f"olvan-update.game-{folder.st_dev:x}-{folder.st_ino:x}.lock"
+
+
+def test_a_lock_that_another_program_takes_holds_nothing_up(build, tmp_path, new_files):
+    """The game's folder locked (flock) by a program that is not a copy of the update, as any
+    program that may read the folder can lock it: the update goes on, and ends within seconds."""
+    prefix = install(tmp_path / "prefix")
+    folder = os.open(prefix / GAME, os.O_RDONLY)
+    fcntl.flock(folder, fcntl.LOCK_EX)
+    try:
+        started = time.monotonic()
+        ran = subprocess.run([str(build / "olvan-update"), "--yes"], env=environment(prefix),
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        assert time.monotonic() - started < 5 and ran.returncode == 0, ran.stderr
+    finally:
+        os.close(folder)
+    assert TEXTS["FinishedText"] in ran.stdout.decode() and not truths(prefix, ran.stdout.decode(), new_files)
+
+
+@pytest.mark.parametrize("player", ["waits", "cancels"])
+def test_a_copy_that_must_wait_says_so_at_once(build, tmp_path, new_files, player):
+    """Another copy holds the game's files (its lock in the player's runtime folder, its process ID
+    in it): this one says within two seconds what it waits for, naming that copy's process, and
+    goes on once the other lets go, or, where the player cancels, ends having written nothing."""
+    prefix = install(tmp_path / "prefix")
+    runtime = tmp_path / "runtime"
+    runtime.mkdir(mode=0o700)
+    env = dict(environment(prefix), XDG_RUNTIME_DIR=str(runtime), LANG="C")
+    with open(game_lock(prefix, runtime), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        lock.write("4242\n")
+        lock.flush()
+        run = subprocess.Popen([str(build / "olvan-update")], env=env, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        said, deadline = b"", time.monotonic() + 2
+        while b"[Cancel]\n" not in said and time.monotonic() < deadline:
+            if select.select([run.stdout], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                said += os.read(run.stdout.fileno(), 4096)
+        assert b"Another copy of the update (process 4242) is writing the game's files." in said, said
+        if player == "waits":
+            fcntl.flock(lock, fcntl.LOCK_UN)
+    out, err = run.communicate(b"\n\n\n" if player == "waits" else b"c\n", timeout=60)
+    out = (said + out).decode()
+    _, buttons, _, answer = parse_terminal_boxes(out)[0]
+    assert (buttons, answer) == ("Cancel", "done" if player == "waits" else "Cancel"), out
+    assert run.returncode == 0 and not truths(prefix, out, new_files)
+    written = (prefix / GAME / "OLVAN.EXE").read_bytes() == new_files["OLVAN.PCK"]
+    assert written == (player == "waits") and (TEXTS["FinishedText"] in out) == written, out
 
 
 # The calls of a run that the replace makes, and the failures injected into each. A leftover at

@@ -24,6 +24,9 @@ from way_back_cases import SITUATIONS, check
 
 PLAYER = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
 GAME = "drive_c/Games/Olvan"
+REFUSED = ("A file that the update writes over in place needs a copy of it kept meanwhile, in a folder that is "
+           "yours alone. This folder is not (it is another user's, another user may write it, or it is a "
+           "link), so the file is not written:\n\n{}")
 PUT_BACK = "The last update was interrupted while it wrote this file, which has been put back as it was:\n\n{}"
 TORN = ("The last update was interrupted while it wrote this file, which is left half-written and cannot be "
         "put back:\n\n{}\n\nRun the update again to write it whole.")
@@ -130,7 +133,8 @@ def test_a_state_folder_in_memory_keeps_no_way_back(bed):
     the boxes say that it cannot be written."""
     disk = bed.work / "tmpfs"
     disk.mkdir()
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0777", "tmpfs", str(disk)]).returncode != 0:
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700,uid=65534,gid=65534", "tmpfs",
+                       str(disk)]).returncode != 0:
         cannot_run("a tmpfs cannot be mounted here")
     try:
         boxes = bed.run("\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(disk)))
@@ -278,3 +282,49 @@ def test_the_crash_states_of_a_run_that_writes_in_place(build):
     print(f"{states} crash states: {put_back} put back, {torn} torn and told")
     assert put_back, "no crash state had a file to put back"
     assert not problems, "\n".join(problems)
+
+
+def not_the_players_alone(kind: str, state: Path):
+    """XDG_STATE_HOME as state, whose olvan-update is not the player's alone: another user's (root's),
+    one that others may write, one in a folder that others may write (and so move it away), or a
+    link to a folder of the player's."""
+    folder = state / "olvan-update"
+    state.mkdir()
+    if kind == "a link":
+        (state.parent / "elsewhere").mkdir()
+        os.chown(state.parent / "elsewhere", 65534, 65534)
+        folder.symlink_to(state.parent / "elsewhere")
+        return
+    folder.mkdir()
+    if kind != "another user's":
+        os.chown(folder, 65534, 65534)
+    folder.chmod(0o777 if kind == "one that others may write" else 0o700)
+    state.chmod(0o777 if kind == "in a folder that others may write" else 0o755)
+
+
+@pytest.mark.parametrize("kind", ["another user's", "one that others may write", "in a folder that others may write",
+                                  "a link"])
+def test_a_state_folder_not_the_players_alone_keeps_no_way_back(bed, kind):
+    """The file is not written in place, and the boxes say why, naming the folder."""
+    state = bed.work / "state"
+    not_the_players_alone(kind, state)
+    boxes = bed.run("\n\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(state)))
+    assert boxes == [("Olvan update", TEXTS["ConfirmText"]),
+                     ("Olvan update", REFUSED.format(state / "olvan-update")),
+                     ("olvan.pck", TEXTS["CannotOpenText"]), ("Olvan update", TEXTS["CannotWriteText"])], boxes
+    assert bed.exe.read_bytes() == bed.old and not list(state.parent.rglob("*way-back*"))
+
+
+def test_a_way_back_in_a_folder_that_others_may_write_is_not_read(bed):
+    """A run killed in its write leaves a way back; moved into a state folder that another user may
+    write, as one planted there would be, no run reads it or puts it back."""
+    bed.killed_in_write()
+    torn = bed.exe.read_bytes()
+    assert bed.way_backs() and torn != bed.old
+    state = bed.work / "state"
+    not_the_players_alone("one that others may write", state)
+    for way_back in bed.way_backs():
+        shutil.move(way_back, state / "olvan-update" / way_back.name)
+    boxes = bed.run("c\n", env=bed.env(XDG_STATE_HOME=str(state)))
+    assert boxes == [("Olvan update", TEXTS["ConfirmText"])], boxes
+    assert bed.exe.read_bytes() == torn and list((state / "olvan-update").glob("way-back-*"))

@@ -3,12 +3,16 @@ image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build 
 loader (the report's header says which, and why)."""
 
 import contextlib
+import os
 import re
+import shutil
 import subprocess
+import time
+from pathlib import Path
 
 import pytest
 
-from cases import CANCELLED, CONFIRM, CASES, FINISHED, replaced, unchanged
+from cases import CANCELLED, CANNOT_WRITE, CONFIRM, CASES, FINISHED, Box, cannot_open, replaced, unchanged
 from plain_prefix import OLD_EXECUTABLE
 from bed import check_case
 from support import TEXTS, need
@@ -22,7 +26,7 @@ def wine(build):
         yield prefix
 
 
-@pytest.mark.parametrize("case", CASES, ids=lambda c: c.id)
+@pytest.mark.parametrize("case", [c for c in CASES if not c.native_only], ids=lambda c: c.id)
 def test_case(wine, case):
     check_case(wine, case)
 
@@ -95,9 +99,92 @@ def test_a_game_folder_made_immutable_is_written_in_place(wine):
         subprocess.run(["chattr", "-i", str(game)], check=True)
 
 
+def state_folder(wine) -> Path:
+    """The Windows program's folder of state files, in the local application data of the user that
+    Wine runs as."""
+    local = [p for p in wine.drive_c.glob("users/*/AppData/Local") if p.parent.parent.name != "Public"]
+    return local[0] / "olvan-update"
+
+
+def test_links_at_the_state_files_are_never_followed(wine):
+    """Links where the state files are looked for (Wine shows a junction as one): at a half-made
+    way back's name and a way back's, to files elsewhere, and a hard link of one at a way back's
+    name. The run that looks at what an ended run left reads, writes and removes none of those
+    files. Then the state folder itself a link to a folder elsewhere: a file to be written in place
+    is not written, the boxes saying why."""
+    game = immutable_game(wine)
+    state = state_folder(wine)
+    victims = [wine.made_outside(wine.work / "victims")]
+    victims[0].mkdir(exist_ok=True)
+    try:
+        shutil.rmtree(state, ignore_errors=True)
+        state.mkdir()
+        files = {name: victims[0] / name for name in ("a", "b", "c")}
+        for name, path in files.items():
+            path.write_bytes(b"the user's own file " + name.encode())
+        (state / "making-0123456789abcdef.tmp").symlink_to(files["a"])
+        (state / "way-back-0123456789abcdef.tmp").symlink_to(files["b"])
+        os.link(files["c"], state / "way-back-fedcba9876543210.tmp")
+        wine.hand_over(state)
+        wine.hand_over(victims[0])
+        shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"])
+        assert boxes_of(shown) == expected(CANCELLED), shown
+        assert {name: path.read_bytes() for name, path in files.items()} == \
+            {name: b"the user's own file " + name.encode() for name in files}
+        assert sorted(p.name for p in state.iterdir()) == ["making-0123456789abcdef.tmp",
+                                                          "way-back-0123456789abcdef.tmp",
+                                                          "way-back-fedcba9876543210.tmp"]
+
+        shutil.rmtree(state)
+        elsewhere = victims[0] / "elsewhere"
+        elsewhere.mkdir()
+        wine.hand_over(elsewhere)
+        state.symlink_to(elsewhere)
+        shown, code = wine.run_image(wine.windows / "olvan-update.exe", [], [])
+        windows_folder = "C:\\users\\" + state.parent.parent.parent.name + "\\AppData\\Local\\olvan-update"
+        refused = Box(TEXTS["StateFolderRefusedText"] + "\n\n" + windows_folder)
+        assert boxes_of(shown) == expected(CONFIRM, refused, cannot_open("olvan.pck"), CANNOT_WRITE), shown
+        assert unchanged(wine) == [] and not list(elsewhere.iterdir())
+    finally:
+        subprocess.run(["chattr", "-i", str(game)], check=True)
+        if state.is_symlink():
+            state.unlink()
+        shutil.rmtree(state, ignore_errors=True)
+
+
+def test_a_copy_that_must_wait_says_so_and_may_be_cancelled(wine):
+    """Another copy holds the game's files (hold_open.exe holds the program's mutex a while): this
+    one shows at once a dialog that says what it waits for, and Escape on it ends the run, having
+    shown no box and written nothing. (The run that waits on is the table's.)"""
+    wine.fresh_drive()
+    wine.install()
+    wine.hand_over(wine.drive_c)
+    holder = subprocess.Popen(wine.player + wine.wine + [str(wine.windows / "hold_open.exe"), "lock", "20",
+                                                         r"C:\GAMES\OLVAN\OLVAN.EXE"],
+                              env=wine.env, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    try:
+        assert holder.stdout.readline().strip() == b"held"
+        program = subprocess.Popen(wine.player + wine.wine + [str(wine.windows / "olvan-update.exe")],
+                                   env=dict(wine.env, WINEDEBUG="+relay"), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        said, deadline = "", time.time() + 10
+        while not said and time.time() < deadline:
+            windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Olvan update$"],
+                                     env=wine.env, capture_output=True, text=True).stdout.split()
+            said = wine.box_text() if windows else ""
+            time.sleep(0.2)
+        assert said == TEXTS["WaitingText"], said
+        subprocess.run(["xdotool", "key", "--window", windows[-1], "Escape"], env=wine.env)
+        trace = program.communicate(timeout=60)[1].decode(errors="replace")
+        assert program.returncode == 0 and "Call user32.MessageBox" not in trace and unchanged(wine) == []
+    finally:
+        holder.kill()
+        holder.wait()
+
+
 def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):
     """Killed at its first write into the executable (strace), the program leaves it torn, and a
-    way back in the temporary folder; the next run puts that back before it asks, and the run
+    way back in its folder of state files; the next run puts that back before it asks, and the run
     after patches the game."""
     need("strace")
     game = immutable_game(wine)
@@ -140,7 +227,7 @@ def test_a_kill_at_every_call_of_the_write_in_place(wine):
         trace = wine.work / "in-place.trace"
         wine.run_image(wine.windows / "olvan-update.exe", [], [],
                        under=["strace", "-f", "-qq", "-y", "-o", str(trace), "-e", "trace=" + ",".join(IN_PLACE_CALLS)])
-        way_back = next(iter(set(re.findall(r"<(/[^>]*olvan-update-way-back-[0-9a-f]+\.tmp)>", trace.read_text()))),
+        way_back = next(iter(set(re.findall(r"<(/[^>]*olvan-update/way-back-[0-9a-f]+\.tmp)>", trace.read_text()))),
                         None)
         assert way_back, "the run kept no way back"
         paths = ["-P", str(exe), "-P", way_back]
@@ -179,7 +266,7 @@ def test_a_kill_at_every_call_of_the_write_in_place(wine):
 
 class WineWayBackBed:
     """The table of way_back_cases.py with the Windows program: the game in a folder made immutable,
-    so that its executable is written in place, its way back in the temporary folder."""
+    so that its executable is written in place, its way back in its folder of state files."""
 
     def __init__(self, wine):
         self.wine = wine
@@ -213,8 +300,7 @@ class WineWayBackBed:
         return self.wine.way_backs()
 
     def set_aside(self):
-        return list(self.wine.drive_c.glob("users/*/AppData/Local/Temp/olvan-update-set-aside-*.tmp")) + \
-            list(self.wine.drive_c.glob("users/*/Temp/olvan-update-set-aside-*.tmp"))
+        return self.wine.state_files("set-aside-*")
 
     def next_run(self):
         # Escape closes a box that tells, as OK does, and cancels the confirmation.

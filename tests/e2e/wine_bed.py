@@ -190,8 +190,12 @@ class WinePrefix(GamePrefix):
             subprocess.run(["chown", "-R", "-h", "65534:65534", str(path)], check=True)
 
     def way_backs(self) -> List[Path]:
-        return list(self.drive_c.glob("users/*/AppData/Local/Temp/olvan-update-way-back-*.tmp")) + \
-            list(self.drive_c.glob("users/*/Temp/olvan-update-way-back-*.tmp"))
+        return self.state_files("way-back-*")
+
+    def state_files(self, pattern: str) -> List[Path]:
+        """The Windows program's state files of a pattern, in its folder of local application
+        data."""
+        return list(self.drive_c.glob(f"users/*/AppData/Local/olvan-update/{pattern}.tmp"))
 
     def set_value(self, value: Optional[Value]):
         """Through a registry file that reg.exe imports, in UTF-16: it takes values of any size."""
