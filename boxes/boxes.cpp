@@ -11,8 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "boxes/backend.h"
 #include "boxes/terminal_box.h"
-#include "boxes/way.h"
 #include "platform/platform.h"
 #include "shared/translation.h"
 #include "texts/messages.h"
@@ -20,16 +20,17 @@
 
 namespace {
 
-const BoxWay *const AllWays[] = {&GtkWay, &ZenityWay, &KdialogWay, &SdlWay, &TerminalWay};
-constexpr size_t WayCount = sizeof AllWays / sizeof AllWays[0];
+const BoxBackend *const AllBackends[] = {&GtkBackend, &ZenityBackend, &KdialogBackend, &SdlBackend,
+                                         &TerminalBackend};
+constexpr size_t BackendCount = sizeof AllBackends / sizeof AllBackends[0];
 
-// The ways of this run, in order, each with why it failed where it did.
+// The backends of this run, in order, each with why it failed where it did.
 struct Tried {
-    const BoxWay *way;
+    const BoxBackend *backend;
     bool failed;
     char why[200];
 };
-Tried Ways[WayCount];
+Tried Backends[BackendCount];
 size_t Count = 0;
 bool Chosen = false;
 Tried *Current = nullptr;
@@ -48,31 +49,31 @@ bool DisplayNamed() {
     return false;
 }
 
-// OLVAN_BOXES where it is set, else every way where a display can be had, else the terminal.
-void ChooseWays() {
+// OLVAN_BOXES where it is set, else every backend where a display can be had, else the terminal.
+void ChooseBackends() {
     if (Chosen) return;
     Chosen = true;
-    const BoxWay *ways[WayCount];
+    const BoxBackend *backends[BackendCount];
     size_t count = 0;
     const char *named = std::getenv("OLVAN_BOXES");
     if (named && *named)
-        count = WaysNamed(named, ways);
+        count = BackendsNamed(named, backends);
     else
-        for (const BoxWay *way : AllWays)
-            if (DisplayNamed() || way == &TerminalWay) ways[count++] = way;
-    for (size_t i = 0; i < count; i++) Ways[Count++] = {ways[i], false, {}};
+        for (const BoxBackend *backend : AllBackends)
+            if (DisplayNamed() || backend == &TerminalBackend) backends[count++] = backend;
+    for (size_t i = 0; i < count; i++) Backends[Count++] = {backends[i], false, {}};
 }
 
-// Where no way could show a box: its text on standard error, with why each way failed.
+// Where no backend could show a box: its text on standard error, with why each backend failed.
 void SayUnseen(const Box &box) {
     Unseen = true;
-    // The ways by their names, which OLVAN_BOXES takes, and why each failed.
-    char why[WayCount * 240] = "";
+    // The backends by their names, which OLVAN_BOXES takes, and why each failed.
+    char why[BackendCount * 240] = "";
     for (size_t i = 0; i < Count; i++) {
         const size_t length = std::strlen(why);
         std::snprintf(why + length, sizeof why - length, "%s%s: %s", i ? "; " : "",
-                      Ways[i].way->name,
-                      Ways[i].why[0] ? Ways[i].why : _("it shows no box of this kind"));
+                      Backends[i].backend->name,
+                      Backends[i].why[0] ? Backends[i].why : _("it shows no box of this kind"));
     }
     std::fprintf(stderr, "olvan-update: ");
     std::fprintf(stderr,
@@ -82,38 +83,38 @@ void SayUnseen(const Box &box) {
     std::fprintf(stderr, "\n%s\n%s\n", box.caption, box.text);
 }
 
-// Tries each way that may still show boxes, in order, with try_, until one shows the box.
-template <typename Try> WayResult Show(Try try_) {
-    ChooseWays();
+// Tries each backend that may still show boxes, in order, with try_, until one shows the box.
+template <typename Try> BackendResult Show(Try try_) {
+    ChooseBackends();
     for (size_t i = 0; i < Count; i++) {
-        if (Ways[i].failed) continue;
-        Current = &Ways[i];
-        const WayResult result = try_(*Ways[i].way);
+        if (Backends[i].failed) continue;
+        Current = &Backends[i];
+        const BackendResult result = try_(*Backends[i].backend);
         Current = nullptr;
-        if (result != WayUnavailable) return result;
+        if (result != BackendUnavailable) return result;
     }
-    return WayUnavailable;
+    return BackendUnavailable;
 }
 
 } // namespace
 
-size_t WaysNamed(const char *names, const BoxWay **out) {
+size_t BackendsNamed(const char *names, const BoxBackend **out) {
     size_t count = 0;
     for (const char *p = names; *p;) {
         const size_t length = std::strcspn(p, ",");
-        for (const BoxWay *way : AllWays) {
+        for (const BoxBackend *backend : AllBackends) {
             bool again = false;
-            for (size_t i = 0; i < count; i++) again = again || out[i] == way;
-            if (!again && std::strlen(way->name) == length &&
-                std::strncmp(way->name, p, length) == 0)
-                out[count++] = way;
+            for (size_t i = 0; i < count; i++) again = again || out[i] == backend;
+            if (!again && std::strlen(backend->name) == length &&
+                std::strncmp(backend->name, p, length) == 0)
+                out[count++] = backend;
         }
         p += length + (p[length] == ',');
     }
     return count;
 }
 
-void WayFailed(const char *format, ...) {
+void BackendFailed(const char *format, ...) {
     if (!Current) return;
     va_list arguments;
     va_start(arguments, format);
@@ -154,11 +155,11 @@ const char *BoxIcon() {
 }
 
 void PrepareBoxes() {
-    ChooseWays();
+    ChooseBackends();
     for (size_t i = 0; i < Count; i++) {
-        if (Ways[i].failed) continue;
-        Current = &Ways[i];
-        const bool ready = !Ways[i].way->prepare || Ways[i].way->prepare();
+        if (Backends[i].failed) continue;
+        Current = &Backends[i];
+        const bool ready = !Backends[i].backend->prepare || Backends[i].backend->prepare();
         Current = nullptr;
         if (ready) return;
     }
@@ -181,9 +182,9 @@ void SetQuestionNote(const char *note) {
 }
 
 bool BoxesGoToTerminal() {
-    ChooseWays();
+    ChooseBackends();
     for (size_t i = 0; i < Count; i++)
-        if (!Ways[i].failed) return Ways[i].way == &TerminalWay;
+        if (!Backends[i].failed) return Backends[i].backend == &TerminalBackend;
     return false;
 }
 
@@ -194,7 +195,8 @@ bool SomeBoxUnseen() {
 void ShowMessage(const char *text, const char *caption) {
     const Box box{caption, text, nullptr, false, "OK"};
     // A box that tells is answered by its close box as by OK: nothing follows from it.
-    if (Show([&](const BoxWay &way) { return way.show(box); }) == WayUnavailable) SayUnseen(box);
+    if (Show([&](const BoxBackend &backend) { return backend.show(box); }) == BackendUnavailable)
+        SayUnseen(box);
 }
 
 bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
@@ -204,9 +206,9 @@ bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
         if (BoxesGoToTerminal()) ShowTerminalBox(box, TerminalAnsweredOk);
         return true;
     }
-    const WayResult result = Show([&](const BoxWay &way) { return way.show(box); });
-    if (result == WayUnavailable) SayUnseen(box);
-    return result == WayOk;
+    const BackendResult result = Show([&](const BoxBackend &backend) { return backend.show(box); });
+    if (result == BackendUnavailable) SayUnseen(box);
+    return result == BackendOk;
 }
 
 bool ShowRetry(const char *text, const char *caption) {
@@ -219,18 +221,19 @@ bool ShowRetry(const char *text, const char *caption) {
             ShowMessage(text, caption);
         return false;
     }
-    const WayResult result = Show([&](const BoxWay &way) { return way.show(box); });
-    if (result == WayUnavailable) SayUnseen(box);
-    return result == WayOk;
+    const BackendResult result = Show([&](const BoxBackend &backend) { return backend.show(box); });
+    if (result == BackendUnavailable) SayUnseen(box);
+    return result == BackendOk;
 }
 
 bool ShowWaiting(const char *text, const char *caption, const Watch &watch) {
     if (watch.Done()) return true;
     const Box box{caption, text, nullptr, false, _("Cancel")};
-    const WayResult result =
-        Show([&](const BoxWay &way) { return way.wait ? way.wait(box, watch) : WayUnavailable; });
-    if (result == WayUnavailable) SayUnseen(box);
-    return result == WayOk;
+    const BackendResult result = Show([&](const BoxBackend &backend) {
+        return backend.wait ? backend.wait(box, watch) : BackendUnavailable;
+    });
+    if (result == BackendUnavailable) SayUnseen(box);
+    return result == BackendOk;
 }
 
 long ShowChoice(const char *text, const char *caption, const ChoiceList &given,
@@ -239,18 +242,19 @@ long ShowChoice(const char *text, const char *caption, const ChoiceList &given,
     ChoiceList list = given;
     if (list.count > MaxChoiceRows) list.count = MaxChoiceRows;
     size_t chosen = 0;
-    const WayResult result = Show([&](const BoxWay &way) {
-        return way.choose ? way.choose(box, list, &chosen) : WayUnavailable;
+    const BackendResult result = Show([&](const BoxBackend &backend) {
+        return backend.choose ? backend.choose(box, list, &chosen) : BackendUnavailable;
     });
-    if (result == WayUnavailable) SayUnseen(box);
-    return result == WayOk && chosen < list.count ? long(chosen) : -1;
+    if (result == BackendUnavailable) SayUnseen(box);
+    return result == BackendOk && chosen < list.count ? long(chosen) : -1;
 }
 
-WayResult ShowFolderChooser(const char *text, const char *caption, const char *start, char *folder,
-                            size_t room) {
+BackendResult ShowFolderChooser(const char *text, const char *caption, const char *start,
+                                char *folder, size_t room) {
     const Box box{caption, text, nullptr, true, "OK"};
-    return Show([&](const BoxWay &way) {
-        return way.chooseFolder ? way.chooseFolder(box, start, folder, room) : WayUnavailable;
+    return Show([&](const BoxBackend &backend) {
+        return backend.chooseFolder ? backend.chooseFolder(box, start, folder, room)
+                                    : BackendUnavailable;
     });
 }
 
@@ -333,7 +337,7 @@ void PlatformTellWayBack(WayBackNews news, const char *path) {
                    "it whole.");
         break;
     case StateFolderRefused:
-        // TRANSLATORS: %s is the path of the folder where the update keeps its way backs.
+        // TRANSLATORS: %s is the path of the folder where the update keeps its backend backs.
         format = _("A file that the update writes over in place needs a copy of it kept meanwhile, "
                    "in a folder that is yours alone. This folder is not (it is another user's, "
                    "another user may write it, or it is a link), so the file is not written:"

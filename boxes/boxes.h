@@ -1,21 +1,21 @@
 // The native program's boxes and dialogs, shown with what the desktop has. Where a display can be
 // had (DISPLAY or WAYLAND_DISPLAY), each box is tried with GTK 3, loaded when the first box is
 // shown; then with the desktop's dialog programs, zenity and kdialog; then with SDL 2, loaded
-// likewise; and last on the terminal, where someone can read it. A way that cannot show a box is
-// not tried again. OLVAN_BOXES, a list of names separated by commas (gtk, zenity, kdialog, sdl,
-// terminal), takes those ways alone, in that order. Where no way can show a box, the box's text
-// and why each way failed go to standard error, and the box counts as cancelled. Texts are UTF-8;
-// the platform's boxes (PlatformTell, PlatformAsk) convert theirs from code page 932.
+// likewise; and last on the terminal, where someone can read it. A backend that cannot show a box
+// is not tried again. OLVAN_BOXES, a list of names separated by commas (gtk, zenity, kdialog, sdl,
+// terminal), takes those backends alone, in that order. Where no backend can show a box, the box's
+// text and why each backend failed go to standard error, and the box counts as cancelled. Texts are
+// UTF-8; the platform's boxes (PlatformTell, PlatformAsk) convert theirs from code page 932.
 #pragma once
 
 #include <cstddef>
 
-#include "boxes/way.h"
+#include "boxes/backend.h"
 
 // Answers OK to every box that asks, without asking (--yes); the terminal still prints it.
 void AnswerYes();
 
-// The program's icon, a file, for the windows of the ways that show one; null for none.
+// The program's icon, a file, for the windows of the backends that show one; null for none.
 void SetBoxIcon(const char *path);
 
 // Keeps the startup notice that the desktop's launcher gave the program (DESKTOP_STARTUP_ID), for
@@ -23,8 +23,8 @@ void SetBoxIcon(const char *path);
 // before a box is on the screen, and reading the environment stays safe while one loads.
 void KeepStartupNotice();
 
-// Readies the first way that can show boxes (loads GTK and opens the display), so that the first
-// box comes sooner where something else runs meanwhile.
+// Readies the first backend that can show boxes (loads GTK and opens the display), so that the
+// first box comes sooner where something else runs meanwhile.
 void PrepareBoxes();
 
 // Sets a line shown below the text of every box that asks from now on (the prefix that the update
@@ -46,7 +46,8 @@ bool ShowQuestion(const char *text, const char *caption, const char *okLabel = n
 bool ShowRetry(const char *text, const char *caption);
 
 // A box that waits, with Cancel alone, until watch says that the wait is over: true then, false
-// where the player cancels, or no way can show it. Where every box that asks is answered already
+// where the player cancels, or no backend can show it. Where every box that asks is answered
+// already
 // (--yes), a player may still cancel it, as a script may end the program.
 bool ShowWaiting(const char *text, const char *caption, const Watch &watch);
 
@@ -55,11 +56,12 @@ bool ShowWaiting(const char *text, const char *caption, const Watch &watch);
 long ShowChoice(const char *text, const char *caption, const ChoiceList &list,
                 const char *okLabel = nullptr);
 
-// A folder chooser that starts in start: WayOk with the folder in folder (room bytes), WayCancel,
-// or WayUnavailable where no way at hand chooses folders (SDL's boxes have none).
-WayResult ShowFolderChooser(const char *text, const char *caption, const char *start, char *folder,
-                            size_t room);
+// A folder chooser that starts in start: BackendOk with the folder in folder (room bytes),
+// BackendCancel, or BackendUnavailable where no backend at hand chooses folders (SDL's boxes have
+// none).
+BackendResult ShowFolderChooser(const char *text, const char *caption, const char *start,
+                                char *folder, size_t room);
 
-// Whether some box could be shown by no way at all: the program then ends with an exit code of its
-// own.
+// Whether some box could be shown by no backend at all: the program then ends with an exit code of
+// its own.
 bool SomeBoxUnseen();

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "boxes/backend.h"
 #include "boxes/one_copy.h"
-#include "boxes/way.h"
 #include "shared/characters.h"
 #include "shared/translation.h"
 
@@ -136,48 +136,50 @@ void RunDialogProgram(const char *const *argv, DialogOutcome *outcome, const cha
     close(out[0]), close(err[0]);
 }
 
-WayResult AnswerOf(DialogOutcome *outcome) {
-    if (outcome->code == 0 || outcome->code == 1) return outcome->code == 0 ? WayOk : WayCancel;
+BackendResult AnswerOf(DialogOutcome *outcome) {
+    if (outcome->code == 0 || outcome->code == 1)
+        return outcome->code == 0 ? BackendOk : BackendCancel;
     outcome->err[std::strcspn(outcome->err, "\n")] = 0;
     if (outcome->code == -1)
-        WayFailed(_("%s is not installed"), outcome->program);
+        BackendFailed(_("%s is not installed"), outcome->program);
     else if (outcome->code == -2)
-        WayFailed(_("%s was ended by a signal"), outcome->program);
+        BackendFailed(_("%s was ended by a signal"), outcome->program);
     else
-        WayFailed(_("%s failed with exit code %d: %s"), outcome->program, outcome->code,
-                  outcome->err);
-    return WayUnavailable;
+        BackendFailed(_("%s failed with exit code %d: %s"), outcome->program, outcome->code,
+                      outcome->err);
+    return BackendUnavailable;
 }
 
-WayResult WaitOf(DialogOutcome *outcome) {
-    if (outcome->code == DialogWaitOver) return WayOk;
-    return AnswerOf(outcome) == WayUnavailable ? WayUnavailable : WayCancel;
+BackendResult WaitOf(DialogOutcome *outcome) {
+    if (outcome->code == DialogWaitOver) return BackendOk;
+    return AnswerOf(outcome) == BackendUnavailable ? BackendUnavailable : BackendCancel;
 }
 
-WayResult AskForRow(const char *const *argv, const char *const *settings,
-                    WayResult (*answerOf)(DialogOutcome *), DialogOutcome *outcome, size_t count,
-                    size_t *chosen) {
+BackendResult AskForRow(const char *const *argv, const char *const *settings,
+                        BackendResult (*answerOf)(DialogOutcome *), DialogOutcome *outcome,
+                        size_t count, size_t *chosen) {
     constexpr int Asked = 5;
     for (int i = 0; i < Asked; i++) {
         RunDialogProgram(argv, outcome, settings);
-        const WayResult answer = answerOf(outcome);
-        if (answer != WayOk) return answer;
+        const BackendResult answer = answerOf(outcome);
+        if (answer != BackendOk) return answer;
         const long number = std::strtol(outcome->out, nullptr, 10);
         if (number >= 1 && size_t(number) <= count) {
             *chosen = size_t(number - 1);
-            return WayOk;
+            return BackendOk;
         }
     }
-    WayFailed(_("%s answered OK %d times without a row"), argv[0], Asked);
-    return WayUnavailable;
+    BackendFailed(_("%s answered OK %d times without a row"), argv[0], Asked);
+    return BackendUnavailable;
 }
 
-WayResult ChosenFolder(WayResult answer, DialogOutcome *outcome, char *folder, size_t room) {
-    if (answer != WayOk) return answer;
+BackendResult ChosenFolder(BackendResult answer, DialogOutcome *outcome, char *folder,
+                           size_t room) {
+    if (answer != BackendOk) return answer;
     outcome->out[std::strcspn(outcome->out, "\n")] = 0;
     return outcome->out[0] && std::snprintf(folder, room, "%s", outcome->out) < int(room)
-               ? WayOk
-               : WayCancel;
+               ? BackendOk
+               : BackendCancel;
 }
 
 bool EscapeMarkup(const char *text, char *out, size_t room) {

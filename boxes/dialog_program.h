@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "boxes/way.h"
+#include "boxes/backend.h"
 
 // What a dialog program did: its exit code (from 0), or -1 where it could not be started (not
 // installed), or -2 where a signal ended it; what it wrote to standard output (its answer), and
@@ -28,7 +28,7 @@ void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
 
 // What the outcome of a dialog that waits, with one button, means: the wait over, or Cancel (its
 // button or its close box); a program that could not show it says so, as AnswerOf does.
-WayResult WaitOf(DialogOutcome *outcome);
+BackendResult WaitOf(DialogOutcome *outcome);
 
 // text, where it is longer than characters, with its middle given up for "…", in out (room bytes):
 // a path shortened for a list that cannot shorten it itself.
@@ -49,20 +49,20 @@ ListWindow ListWindowAt(double scale);
 
 // What the outcome means: 0 is OK, 1 is Cancel or the close box; a program that is not installed,
 // that a signal ended, or that ended with another code could not show the dialog, which it says
-// (WayFailed).
-WayResult AnswerOf(DialogOutcome *outcome);
+// (BackendFailed).
+BackendResult AnswerOf(DialogOutcome *outcome);
 
 // Runs the program of a list of count rows (argv and settings as RunDialogProgram takes them)
 // until it is answered, its outcome read by answerOf: where it is answered OK, the row whose
 // number (from 1) it printed, in *chosen. OK with no row asks again, as it must end nothing
 // unsaid; a program that answers so time after time, with nobody choosing, cannot show the list,
-// which it says (WayFailed).
-WayResult AskForRow(const char *const *argv, const char *const *settings,
-                    WayResult (*answerOf)(DialogOutcome *), DialogOutcome *outcome, size_t count,
-                    size_t *chosen);
+// which it says (BackendFailed).
+BackendResult AskForRow(const char *const *argv, const char *const *settings,
+                        BackendResult (*answerOf)(DialogOutcome *), DialogOutcome *outcome,
+                        size_t count, size_t *chosen);
 
 // The folder that the program printed, where it was answered OK, in folder (room bytes).
-WayResult ChosenFolder(WayResult answer, DialogOutcome *outcome, char *folder, size_t room);
+BackendResult ChosenFolder(BackendResult answer, DialogOutcome *outcome, char *folder, size_t room);
 
 // Copies text into out (room bytes) with the characters of Pango's markup escaped (&, <, >), for
 // a program that takes markup; false where it does not fit.

@@ -1,17 +1,18 @@
-// GTK 3's dialogs, the first way wherever a display can be had: GTK draws through fontconfig and
-// Pango, Japanese and Latin alike and in any locale, on X11 and on Wayland, and its dialogs answer
-// the keyboard (Return, Escape, the arrows in a list). libgtk-3.so.0 is loaded when the first box
-// is shown, so that the program runs where it is not installed; the next way is tried then.
+// GTK 3's dialogs, the first backend wherever a display can be had: GTK draws through fontconfig
+// and Pango, Japanese and Latin alike and in any locale, on X11 and on Wayland, and its dialogs
+// answer the keyboard (Return, Escape, the arrows in a list). libgtk-3.so.0 is loaded when the
+// first box is shown, so that the program runs where it is not installed; the next backend is tried
+// then.
 #include <dlfcn.h>
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
+#include "boxes/backend.h"
 #include "boxes/dialog_program.h"
 #include "boxes/gtk_calls.h"
 #include "boxes/one_copy.h"
-#include "boxes/way.h"
 #include "shared/characters.h"
 #include "shared/translation.h"
 
@@ -34,13 +35,13 @@ bool LoadGtk() {
     Tried = true;
     void *library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        WayFailed("%s", _("libgtk-3.so.0 cannot be loaded"));
+        BackendFailed("%s", _("libgtk-3.so.0 cannot be loaded"));
         return false;
     }
 #define OLVAN_GTK_LOAD(name, type)                                                                 \
     Gtk.name = reinterpret_cast<Type<type>>(dlsym(library, #name));                                \
     if (!Gtk.name) {                                                                               \
-        WayFailed(_("libgtk-3.so.0 has no %s"), #name);                                            \
+        BackendFailed(_("libgtk-3.so.0 has no %s"), #name);                                        \
         return false;                                                                              \
     }
     OLVAN_GTK_CALLS(OLVAN_GTK_LOAD)
@@ -49,7 +50,7 @@ bool LoadGtk() {
     Gtk.g_set_prgname("olvan-update");
     Gtk.gtk_disable_setlocale();
     if (!Gtk.gtk_init_check(nullptr, nullptr)) {
-        WayFailed("%s", _("GTK cannot open the display"));
+        BackendFailed("%s", _("GTK cannot open the display"));
         return false;
     }
     // The program's icon on every window: from the file beside the program, else by its name in
@@ -121,8 +122,8 @@ void AddButtons(Object *dialog, const Box &box) {
     Gtk.gtk_dialog_set_default_response(dialog, ResponseOk);
 }
 
-WayResult ShowBox(const Box &box) {
-    if (!LoadGtk()) return WayUnavailable;
+BackendResult ShowBox(const Box &box) {
+    if (!LoadGtk()) return BackendUnavailable;
     const int icon = box.retries ? MessageWarning : box.asks ? MessageQuestion : MessageOther;
     Object *dialog =
         Gtk.gtk_message_dialog_new(nullptr, DialogModal, icon, ButtonsNone, "%s", box.text);
@@ -131,7 +132,7 @@ WayResult ShowBox(const Box &box) {
     AddButtons(dialog, box);
     const int response = Gtk.gtk_dialog_run(dialog);
     Close(dialog);
-    return response == ResponseOk ? WayOk : WayCancel;
+    return response == ResponseOk ? BackendOk : BackendCancel;
 }
 
 // Return on a row, or a double click, chooses it.
@@ -178,8 +179,8 @@ void ShortenCells(Object *renderer, const ChoiceList &list, size_t column, int e
 // A label over a list with a column for each heading, the first row under the cursor, so that the
 // arrows move through the rows at once and Return takes the one under the cursor. The list fits
 // the screen at any scale: its paths are shortened in the middle, and whole in a row's tooltip.
-WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
-    if (!LoadGtk()) return WayUnavailable;
+BackendResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+    if (!LoadGtk()) return BackendUnavailable;
     Object *dialog = Gtk.gtk_dialog_new_with_buttons(box.caption, nullptr, DialogModal, nullptr);
     AddButtons(dialog, box);
     Show(dialog, box.caption);
@@ -257,13 +258,13 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         }
     }
     Close(dialog);
-    if (index < 0 || size_t(index) >= list.count) return WayCancel;
+    if (index < 0 || size_t(index) >= list.count) return BackendCancel;
     *chosen = size_t(index);
-    return WayOk;
+    return BackendOk;
 }
 
-WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
-    if (!LoadGtk()) return WayUnavailable;
+BackendResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
+    if (!LoadGtk()) return BackendUnavailable;
     Object *dialog =
         Gtk.gtk_file_chooser_dialog_new(box.text, nullptr, FileChooserSelectFolder, nullptr);
     AddButtons(dialog, box);
@@ -274,7 +275,7 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     Close(dialog);
     const bool fits = chosen && std::snprintf(folder, room, "%s", chosen) < int(room);
     Gtk.g_free(chosen);
-    return fits ? WayOk : WayCancel;
+    return fits ? BackendOk : BackendCancel;
 }
 
 // A dialog that waits: its text, and Cancel, until its watch says that the wait is over.
@@ -292,8 +293,8 @@ gboolean LookAgain(void *data) {
     return false;
 }
 
-WayResult Wait(const Box &box, const Watch &watch) {
-    if (!LoadGtk()) return WayUnavailable;
+BackendResult Wait(const Box &box, const Watch &watch) {
+    if (!LoadGtk()) return BackendUnavailable;
     Object *dialog =
         Gtk.gtk_message_dialog_new(nullptr, DialogModal, MessageOther, ButtonsNone, "%s", box.text);
     Show(dialog, box.caption);
@@ -304,9 +305,9 @@ WayResult Wait(const Box &box, const Watch &watch) {
     // The look that ended the wait ended its source too.
     if (!waiting.over) Gtk.g_source_remove(source);
     Close(dialog);
-    return response == ResponseOk && waiting.over ? WayOk : WayCancel;
+    return response == ResponseOk && waiting.over ? BackendOk : BackendCancel;
 }
 
 } // namespace
 
-const BoxWay GtkWay = {"gtk", ShowBox, Choose, ChooseFolder, ReadyGtk, Wait};
+const BoxBackend GtkBackend = {"gtk", ShowBox, Choose, ChooseFolder, ReadyGtk, Wait};

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "boxes/backend.h"
 #include "boxes/dialog_program.h"
-#include "boxes/way.h"
 #include "shared/translation.h"
 
 namespace {
@@ -20,8 +20,8 @@ char Text[4096];
 // the focus on OK, as the confirmation needs.
 const char *const AsOnKde[] = {"XDG_CURRENT_DESKTOP=KDE", nullptr};
 
-WayResult Answer(bool asks = false) {
-    return asks && Outcome.code == 2 ? WayCancel : AnswerOf(&Outcome);
+BackendResult KdialogAnswer(bool asks = false) {
+    return asks && Outcome.code == 2 ? BackendCancel : AnswerOf(&Outcome);
 }
 
 // Ends argv, from n on, with the program's icon, where it has one.
@@ -30,10 +30,10 @@ void EndWithIcon(const char **argv, size_t n) {
     argv[n] = nullptr;
 }
 
-WayResult Show(const Box &box) {
+BackendResult Show(const Box &box) {
     if (std::snprintf(Text, sizeof Text, "%s%s%s", box.text, box.note ? "\n\n" : "",
                       box.note ? box.note : "") >= int(sizeof Text))
-        return WayUnavailable;
+        return BackendUnavailable;
     const char *argv[16];
     size_t n = 0;
     const char *kind = box.retries ? "--warningyesno" : box.asks ? "--yesno" : "--msgbox";
@@ -47,13 +47,13 @@ WayResult Show(const Box &box) {
     }
     EndWithIcon(argv, n);
     RunDialogProgram(argv, &Outcome, AsOnKde);
-    return Answer(box.asks);
+    return KdialogAnswer(box.asks);
 }
 
 // A menu of the rows, each in a short line, its launcher first, tagged with its number, which
 // kdialog prints for the one chosen; the first is highlighted, so that Return takes it, and the
 // window is wide enough for the lines and fits the screen at Qt's scale.
-WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+BackendResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     const char *argv[16 + 2 * MaxChoiceRows];
     char numbers[MaxChoiceRows][24], geometry[32];
     const ListWindow window = ListWindowAt(QtScale());
@@ -72,7 +72,7 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     return AskForRow(argv, AsOnKde, AnswerOf, &Outcome, list.count, chosen);
 }
 
-WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
+BackendResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
     const char *argv[10];
     size_t n = 0;
     for (const char *option :
@@ -80,11 +80,11 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
         argv[n++] = option;
     EndWithIcon(argv, n);
     RunDialogProgram(argv, &Outcome, AsOnKde);
-    return ChosenFolder(Answer(), &Outcome, folder, room);
+    return ChosenFolder(KdialogAnswer(), &Outcome, folder, room);
 }
 
 // A box of its text, its one button labelled Cancel, ended by the program once the wait is over.
-WayResult Wait(const Box &box, const Watch &watch) {
+BackendResult Wait(const Box &box, const Watch &watch) {
     const char *argv[16] = {"kdialog", "--title",    box.caption, "--msgbox",
                             box.text,  "--ok-label", box.okLabel};
     EndWithIcon(argv, 7);
@@ -94,4 +94,4 @@ WayResult Wait(const Box &box, const Watch &watch) {
 
 } // namespace
 
-const BoxWay KdialogWay = {"kdialog", Show, Choose, ChooseFolder, nullptr, Wait};
+const BoxBackend KdialogBackend = {"kdialog", Show, Choose, ChooseFolder, nullptr, Wait};

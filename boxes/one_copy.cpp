@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "boxes/way.h"
+#include "boxes/backend.h"
 #include "shared/runtime_path.h"
 
 namespace {
@@ -67,17 +67,17 @@ bool AskForTheFront(const char *path) {
 
 } // namespace
 
-DesktopTaken TakeTheDesktop() {
+OneCopy TakeOneCopyLock() {
     char lockPath[108], socketPath[108];
-    if (!PathOf("lock", lockPath) || !PathOf("socket", socketPath)) return DesktopOurs;
+    if (!PathOf("lock", lockPath) || !PathOf("socket", socketPath)) return ThisCopyShowsBoxes;
     // Held until the program ends, however it ends.
     const int lock = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0) return DesktopOurs;
+    if (lock < 0) return ThisCopyShowsBoxes;
     // A lock of another user's, in /tmp, says nothing of this player's copies.
     struct stat held;
     if (fstat(lock, &held) != 0 || held.st_uid != getuid()) {
         close(lock);
-        return DesktopOurs;
+        return ThisCopyShowsBoxes;
     }
     if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
         close(lock);
@@ -95,7 +95,7 @@ DesktopTaken TakeTheDesktop() {
         close(Listener);
         Listener = -1;
     }
-    return DesktopOurs;
+    return ThisCopyShowsBoxes;
 }
 
 int FrontRequests() {

@@ -4,18 +4,18 @@
 // beside it; a second copy asks through it that the first bring its box to the front.
 #pragma once
 
-enum DesktopTaken {
-    DesktopOurs,        // no other copy shows boxes: this one does, from now on
+enum OneCopy {
+    ThisCopyShowsBoxes, // no other copy shows boxes: this one does, from now on
     OtherCopyInFront,   // another copy does, and has brought its box to the front
     OtherCopyElsewhere, // another copy does, and cannot bring its box to the front
 };
 
-// Takes the desktop for this copy's boxes, or asks the copy that has it to bring its box to the
-// front.
-DesktopTaken TakeTheDesktop();
+// Takes the lock of the one copy that shows boxes on the desktop, or asks the copy that holds it to
+// bring its box to the front.
+OneCopy TakeOneCopyLock();
 
-// The socket on which another copy asks this one for its box, for a way to watch; -1 where there
-// is none.
+// The socket on which another copy asks this one for its box, for a backend to watch; -1 where
+// there is none.
 int FrontRequests();
 
 // Answers one request on FrontRequests(): brings this copy's box to the front with front(), given

@@ -1,4 +1,4 @@
-// SDL 2's message box, loaded when a box is to be shown: the way of last resort before the
+// SDL 2's message box, loaded when a box is to be shown: the backend of last resort before the
 // terminal. On X11 it draws with the X server's own fonts, Latin letters smaller than Japanese, and
 // where the server has none that it can use it shows nothing and says so; it has no list and no
 // folder chooser, so the player chooses a copy by answering a box for each in turn.
@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "boxes/backend.h"
 #include "boxes/sdl_calls.h"
-#include "boxes/way.h"
 #include "shared/translation.h"
 
 namespace {
@@ -34,13 +34,13 @@ bool LoadSdl() {
         Tried = true;
         void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
-            WayFailed("%s", _("libSDL2-2.0.so.0 cannot be loaded"));
+            BackendFailed("%s", _("libSDL2-2.0.so.0 cannot be loaded"));
             return false;
         }
         ShowMessageBox = reinterpret_cast<ShowMessageBoxCall>(dlsym(library, "SDL_ShowMessageBox"));
         GetError = reinterpret_cast<GetErrorCall>(dlsym(library, "SDL_GetError"));
         if (!ShowMessageBox || !GetError)
-            WayFailed("%s", _("libSDL2-2.0.so.0 has no SDL_ShowMessageBox"));
+            BackendFailed("%s", _("libSDL2-2.0.so.0 has no SDL_ShowMessageBox"));
         // SDL's X11 box takes its locale from the environment, and draws UTF-8 only in a locale
         // of UTF-8: without one (LANG unset, or C), it would draw the text up to its first
         // Japanese letter, and a Cancel button without a label.
@@ -53,8 +53,9 @@ char Text[4096];
 
 // The box, with below under its text, and its OK button and, where it asks, the second button
 // labelled as given: Cancel, in the player's language, unless another word says what it does.
-WayResult ShowBox(const Box &box, const char *below, const char *okLabel, const char *cancelLabel) {
-    if (!LoadSdl()) return WayUnavailable;
+BackendResult ShowBox(const Box &box, const char *below, const char *okLabel,
+                      const char *cancelLabel) {
+    if (!LoadSdl()) return BackendUnavailable;
     std::snprintf(Text, sizeof Text, "%s%s%s", box.text, below ? "\n\n" : "", below ? below : "");
     const MessageBoxButtonData okOnly[] = {
         {ButtonReturnKeyDefault | ButtonEscapeKeyDefault, OkButton, okLabel},
@@ -69,53 +70,54 @@ WayResult ShowBox(const Box &box, const char *below, const char *okLabel, const 
     };
     int button = -1;
     if (ShowMessageBox(&data, &button) < 0) {
-        WayFailed("%s", GetError());
-        return WayUnavailable;
+        BackendFailed("%s", GetError());
+        return BackendUnavailable;
     }
     // The close box chooses no button.
-    return button == OkButton ? WayOk : WayCancel;
+    return button == OkButton ? BackendOk : BackendCancel;
 }
 
-WayResult Show(const Box &box) {
+BackendResult Show(const Box &box) {
     return ShowBox(box, box.note, box.okLabel, _("Cancel"));
 }
 
 // SDL's box has no list: a box for each row in turn, its buttons saying what they do, until one
 // is answered: Return updates that copy, Escape goes on to the next; the last one's second button
 // is Cancel, past which nothing is chosen.
-WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+BackendResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
     for (size_t i = 0; i < list.count; i++) {
         const bool last = i + 1 == list.count;
-        const WayResult result = ShowBox(box, list.rows[i].label, _("Update this copy"),
-                                         last ? _("Cancel") : _("Next copy"));
-        if (result != WayCancel) {
+        const BackendResult result = ShowBox(box, list.rows[i].label, _("Update this copy"),
+                                             last ? _("Cancel") : _("Next copy"));
+        if (result != BackendCancel) {
             *chosen = i;
             return result;
         }
     }
-    return WayCancel;
+    return BackendCancel;
 }
 
 // SDL's box cannot be ended from outside it: a box that waits is shown by a child of the program,
 // which the program ends once the wait is over. The child says by its exit code whether it could
 // show the box.
-WayResult Wait(const Box &box, const Watch &watch) {
-    if (!LoadSdl()) return WayUnavailable;
+BackendResult Wait(const Box &box, const Watch &watch) {
+    if (!LoadSdl()) return BackendUnavailable;
     const pid_t child = fork();
-    if (child < 0) return WayUnavailable;
-    if (child == 0) _exit(ShowBox(box, nullptr, box.okLabel, nullptr) == WayUnavailable ? 2 : 0);
+    if (child < 0) return BackendUnavailable;
+    if (child == 0)
+        _exit(ShowBox(box, nullptr, box.okLabel, nullptr) == BackendUnavailable ? 2 : 0);
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return WayCancel;
-            WayFailed("%s", _("SDL cannot show the box"));
-            return WayUnavailable;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return BackendCancel;
+            BackendFailed("%s", _("SDL cannot show the box"));
+            return BackendUnavailable;
         }
         if (watch.Done()) {
             kill(child, SIGKILL);
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
-            return WayOk;
+            return BackendOk;
         }
         const struct timespec moment = {0, WatchMilliseconds * 1000000L};
         nanosleep(&moment, nullptr);
@@ -126,4 +128,4 @@ WayResult Wait(const Box &box, const Watch &watch) {
 
 // Loading SDL sets the locale's variable, which is not done while the search reads the
 // environment: it is loaded when its first box is shown.
-const BoxWay SdlWay = {"sdl", Show, Choose, nullptr, nullptr, Wait};
+const BoxBackend SdlBackend = {"sdl", Show, Choose, nullptr, nullptr, Wait};

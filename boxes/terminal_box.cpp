@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "boxes/way.h"
+#include "boxes/backend.h"
 #include "shared/ascii.h"
 #include "shared/home_path.h"
 #include "shared/translation.h"
@@ -121,21 +121,21 @@ bool Usable() {
     if (AnsweredYes() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO)) return true;
     struct stat st;
     if (fstat(STDIN_FILENO, &st) == 0 && !S_ISCHR(st.st_mode)) return true;
-    WayFailed("%s", _("standard input is no terminal, and no script feeds it"));
+    BackendFailed("%s", _("standard input is no terminal, and no script feeds it"));
     return false;
 }
 
-WayResult Show(const Box &box) {
-    if (!Usable()) return WayUnavailable;
-    return ShowTerminalBox(box) ? WayOk : WayCancel;
+BackendResult Show(const Box &box) {
+    if (!Usable()) return BackendUnavailable;
+    return ShowTerminalBox(box) ? BackendOk : BackendCancel;
 }
 
 // A box that lists choices, numbered from 1, with the buttons "[1] [2] ... [Cancel]", and reads
 // which one: a number chooses it ("-> 2"), and an empty line the first, as Return takes the
 // highlighted first row of a window's list; "c" or "cancel" chooses none ("-> Cancel"), and so does
 // the end of input ("-> closed").
-WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
-    if (!Usable()) return WayUnavailable;
+BackendResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+    if (!Usable()) return BackendUnavailable;
     PutHead(box);
     char number[32];
     for (size_t i = 0; i < list.count; i++) {
@@ -150,7 +150,7 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
             Put(number);
         }
         PutButtons("%s[%s]\n", "");
-        if (!ReadChoice()) return WayCancel;
+        if (!ReadChoice()) return BackendCancel;
         char *end = nullptr;
         const unsigned long number_ = Answer[0] ? std::strtoul(Answer, &end, 10) : 1;
         if ((!Answer[0] || (Answer[0] >= '0' && Answer[0] <= '9' && *end == 0)) && number_ >= 1 &&
@@ -158,54 +158,54 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
             std::snprintf(number, sizeof number, "-> %lu\n\n", number_);
             Put(number);
             *chosen = number_ - 1;
-            return WayOk;
+            return BackendOk;
         }
     }
 }
 
 // A box that reads a folder: its path on a line ("~/" for the home), with the buttons "[FOLDER]
 // [Cancel]"; an empty line, "c" or "cancel" chooses none, and so does the end of input.
-WayResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) {
-    if (!Usable()) return WayUnavailable;
+BackendResult ChooseFolder(const Box &box, const char *, char *folder, size_t room) {
+    if (!Usable()) return BackendUnavailable;
     PutHead(box);
     PutButtons("[%s] [%s]\n", _("FOLDER"));
-    if (!ReadChoice()) return WayCancel;
+    if (!ReadChoice()) return BackendCancel;
     if (!Answer[0]) {
         PutAnswer(_("Cancel"));
-        return WayCancel;
+        return BackendCancel;
     }
     if (!ExpandHome(Answer, std::getenv("HOME"), folder, room)) {
         PutAnswer(_("Cancel"));
-        return WayCancel;
+        return BackendCancel;
     }
     PutAnswer(folder);
-    return WayOk;
+    return BackendOk;
 }
 
 // A box that waits: its text, the button "[Cancel]", and once the wait is over "-> done"; standard
 // input is read as lines come, between looks at the watch, where "c" or "cancel" chooses Cancel
 // ("-> Cancel") and the end of input closes it ("-> closed"). Where every box that asks is answered
 // already (--yes), nothing is read: a script ends the wait by ending the program.
-WayResult Wait(const Box &box, const Watch &watch) {
-    if (!Usable()) return WayUnavailable;
+BackendResult Wait(const Box &box, const Watch &watch) {
+    if (!Usable()) return BackendUnavailable;
     PutHead(box);
     PutButtons("%s[%s]\n", "");
     for (;;) {
         if (watch.Done()) {
             PutAnswer(_("done"));
-            return WayOk;
+            return BackendOk;
         }
         pollfd input = {STDIN_FILENO, POLLIN, 0};
         if (AnsweredYes())
             poll(nullptr, 0, WatchMilliseconds);
         else if (poll(&input, 1, WatchMilliseconds) > 0 && !ReadChoice())
-            return WayCancel;
+            return BackendCancel;
     }
 }
 
 } // namespace
 
-const BoxWay TerminalWay = {"terminal", Show, Choose, ChooseFolder, nullptr, Wait};
+const BoxBackend TerminalBackend = {"terminal", Show, Choose, ChooseFolder, nullptr, Wait};
 
 bool ShowTerminalBox(const Box &box, TerminalAnswer answer) {
     PutHead(box);

@@ -17,7 +17,7 @@
 // from the desktop's menu reads from /dev/null and writes to a log. Texts are UTF-8.
 #pragma once
 
-#include "boxes/way.h"
+#include "boxes/backend.h"
 
 // How the answer to a box is had: read from standard input, or given already.
 enum TerminalAnswer { TerminalReads, TerminalAnsweredOk, TerminalAnsweredCancel };

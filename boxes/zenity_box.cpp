@@ -7,8 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "boxes/backend.h"
 #include "boxes/dialog_program.h"
-#include "boxes/way.h"
 #include "shared/translation.h"
 
 namespace {
@@ -18,7 +18,7 @@ char Title[512], Text[4096], OkLabel[256], Cancel[256], Icon[4200];
 
 // The options that every dialog takes: its caption, its text, the labels of OK and Cancel, and
 // the program's icon, where it has one.
-bool Common(const Box &box, const char *below) {
+bool DialogOptions(const Box &box, const char *below) {
     std::snprintf(Icon, sizeof Icon, "--window-icon=%s", BoxIcon() ? BoxIcon() : "info");
     char text[sizeof Text - 64];
     const bool fits =
@@ -33,16 +33,16 @@ bool Common(const Box &box, const char *below) {
 }
 
 // What the outcome means: OK, Cancel, or that zenity could not show the dialog.
-WayResult Answer(DialogOutcome *outcome) {
+BackendResult ZenityAnswer(DialogOutcome *outcome) {
     if (outcome->code == 1 && std::strstr(outcome->err, "display")) {
-        WayFailed("%s", _("zenity cannot open the display"));
-        return WayUnavailable;
+        BackendFailed("%s", _("zenity cannot open the display"));
+        return BackendUnavailable;
     }
     return AnswerOf(outcome);
 }
 
-WayResult Show(const Box &box) {
-    if (!Common(box, box.note)) return WayUnavailable;
+BackendResult Show(const Box &box) {
+    if (!DialogOptions(box, box.note)) return BackendUnavailable;
     // A box that tells has no Cancel to label; one that retries warns.
     const char *const argv[] = {"zenity",
                                 box.asks ? "--question" : "--info",
@@ -55,15 +55,15 @@ WayResult Show(const Box &box) {
                                 box.retries ? "--icon-name=dialog-warning" : nullptr,
                                 nullptr};
     RunDialogProgram(argv, &Outcome);
-    return Answer(&Outcome);
+    return ZenityAnswer(&Outcome);
 }
 
 // A list of radio buttons, the first row's set, so that Return takes it and OK always has a row;
 // a hidden column of each row's number, which zenity prints for the row chosen. The paths are
 // shortened in the middle, as zenity cannot shorten them, and the window fits the screen at
 // GTK's scale.
-WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
-    if (!Common(box, nullptr)) return WayUnavailable;
+BackendResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
+    if (!DialogOptions(box, nullptr)) return BackendUnavailable;
     const char *argv[16 + ChoiceColumns + MaxChoiceRows * (ChoiceColumns + 2)];
     char columns[ChoiceColumns][256], numbers[MaxChoiceRows][24], width[32], height[32];
     static char cells[MaxChoiceRows][ChoiceColumns][512];
@@ -102,10 +102,10 @@ WayResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         }
     }
     argv[n] = nullptr;
-    return AskForRow(argv, nullptr, Answer, &Outcome, list.count, chosen);
+    return AskForRow(argv, nullptr, ZenityAnswer, &Outcome, list.count, chosen);
 }
 
-WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
+BackendResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
     char title[sizeof Title], filename[4200];
     std::snprintf(title, sizeof title, "--title=%s", box.text);
     std::snprintf(filename, sizeof filename, "--filename=%s/", start ? start : "");
@@ -113,19 +113,19 @@ WayResult ChooseFolder(const Box &box, const char *start, char *folder, size_t r
     const char *const argv[] = {"zenity", "--file-selection", "--directory", title, filename, Icon,
                                 nullptr};
     RunDialogProgram(argv, &Outcome);
-    return ChosenFolder(Answer(&Outcome), &Outcome, folder, room);
+    return ChosenFolder(ZenityAnswer(&Outcome), &Outcome, folder, room);
 }
 
 // A box of its text, its one button labelled Cancel, ended by the program once the wait is over.
-WayResult Wait(const Box &box, const Watch &watch) {
-    if (!Common(box, nullptr)) return WayUnavailable;
+BackendResult Wait(const Box &box, const Watch &watch) {
+    if (!DialogOptions(box, nullptr)) return BackendUnavailable;
     const char *const argv[] = {"zenity", "--info", Title,       Text,
                                 OkLabel,  Icon,     "--no-wrap", nullptr};
     RunDialogProgram(argv, &Outcome, nullptr, &watch);
-    if (Outcome.code == DialogWaitOver) return WayOk;
-    return Answer(&Outcome) == WayUnavailable ? WayUnavailable : WayCancel;
+    if (Outcome.code == DialogWaitOver) return BackendOk;
+    return ZenityAnswer(&Outcome) == BackendUnavailable ? BackendUnavailable : BackendCancel;
 }
 
 } // namespace
 
-const BoxWay ZenityWay = {"zenity", Show, Choose, ChooseFolder, nullptr, Wait};
+const BoxBackend ZenityBackend = {"zenity", Show, Choose, ChooseFolder, nullptr, Wait};

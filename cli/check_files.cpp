@@ -14,9 +14,9 @@
 
 namespace {
 
-class PrintStates final : public FileStateReport {
+class PrintVersions final : public FileVersionReport {
   public:
-    void File(const char *path, FileState state) override {
+    void File(const char *path, FileVersion version) override {
         // The path as the run holds it: a name beyond code page 932 is in UTF-8 already.
         char utf8[4 * PathRoom];
         if (PlatformPathEncoding() == InUtf8)
@@ -24,10 +24,10 @@ class PrintStates final : public FileStateReport {
         else if (!Cp932ToUtf8(path, std::strlen(path), utf8, sizeof utf8, false))
             std::strcpy(utf8, "?");
         static const char *const Words[] = {"1.04", "differs", "absent"};
-        std::printf("%s\t%s\n", utf8, Words[state]);
+        std::printf("%s\t%s\n", utf8, Words[version]);
         // The executable must be at 1.04; a voice file, where the voice data are installed.
         const bool executable = count_++ == 0;
-        if (state == FileDiffers || (state == FileAbsent && executable)) atVersion_ = false;
+        if (version == FileDiffers || (version == FileAbsent && executable)) atVersion_ = false;
     }
     bool AtVersion() const { return atVersion_; }
 
@@ -39,8 +39,8 @@ class PrintStates final : public FileStateReport {
 } // namespace
 
 int CheckGameFiles() {
-    PrintStates states;
-    switch (CheckInstalledFiles(states)) {
+    PrintVersions versions;
+    switch (CheckInstalledFiles(versions)) {
     case CheckReported:
         break;
     case CheckNotInstalled:
@@ -55,5 +55,5 @@ int CheckGameFiles() {
                      _("this copy of the update is damaged: download it again"));
         return RunDamaged;
     }
-    return states.AtVersion() ? 0 : 1;
+    return versions.AtVersion() ? 0 : 1;
 }

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "boxes/backend.h"
 #include "boxes/boxes.h"
-#include "boxes/way.h"
 #include "cli/copies_table.h"
 #include "cli/prefix_rule.h"
 #include "launchers/found_prefix.h"
@@ -82,17 +82,17 @@ const char *Variable() {
     return variable && *variable ? variable : nullptr;
 }
 
-void *Search(void *found) {
+void *FindPrefixesOnThread(void *found) {
     FindGamePrefixes(static_cast<FoundPrefixes *>(found));
     return nullptr;
 }
 
-// The search, and where boxes follow it, their way readied meanwhile (GTK loaded, the display
+// The search, and where boxes follow it, their backend readied meanwhile (GTK loaded, the display
 // opened): the first box comes as soon as the search ends.
 void SearchReadyingBoxes(FoundPrefixes *found, bool boxesFollow) {
     pthread_t searching;
-    if (!boxesFollow || pthread_create(&searching, nullptr, Search, found) != 0) {
-        Search(found);
+    if (!boxesFollow || pthread_create(&searching, nullptr, FindPrefixesOnThread, found) != 0) {
+        FindPrefixesOnThread(found);
         return;
     }
     PrepareBoxes();
@@ -100,8 +100,9 @@ void SearchReadyingBoxes(FoundPrefixes *found, bool boxesFollow) {
 }
 
 // The rule of this run (cli/prefix_rule.h), with the copies that the search finds where it needs
-// them, in found; where boxesFollow, their way is readied while the search runs.
-PrefixRule Decide(const char *named, const char *variable, FoundPrefixes *found, bool boxesFollow) {
+// them, in found; where boxesFollow, their backend is readied while the search runs.
+PrefixRule RuleOfThisRun(const char *named, const char *variable, FoundPrefixes *found,
+                         bool boxesFollow) {
     PrefixFacts facts;
     facts.named = named != nullptr;
     facts.variableSet = variable != nullptr;
@@ -115,7 +116,7 @@ PrefixRule Decide(const char *named, const char *variable, FoundPrefixes *found,
 
 // Takes the copy, and names it below the confirmation, whichever way it was chosen: the player
 // checks it before a file is written.
-void Take(const FoundPrefix &copy) {
+void TakeCopy(const FoundPrefix &copy) {
     SetWinePrefix(copy.path);
     char described[320];
     DescribeCopy(copy, described, sizeof described);
@@ -128,7 +129,7 @@ bool ChooseAmong(const FoundPrefixes &found, const char *text) {
     const ChoiceList list = CopiesAsRows(found, !BoxesGoToTerminal());
     const long chosen = ShowChoice(text, AppCaption, list, _(PatchLabel));
     if (chosen < 0) return false;
-    Take(CopyOfRow(size_t(chosen)));
+    TakeCopy(CopyOfRow(size_t(chosen)));
     return true;
 }
 
@@ -140,13 +141,13 @@ bool ChooseByHand(const char *why) {
     for (;;) {
         if (!ShowQuestion(Text, AppCaption, _(ChooseFolderLabel))) return false;
         char folder[PATH_MAX], prefix[PATH_MAX];
-        const WayResult result =
+        const BackendResult result =
             ShowFolderChooser(_(ChooserText), AppCaption, home, folder, sizeof folder);
-        if (result == WayUnavailable) {
+        if (result == BackendUnavailable) {
             ShowMessage(_(NoChooserText), AppCaption);
             return false;
         }
-        if (result == WayCancel) return false;
+        if (result == BackendCancel) return false;
         if (FindPrefixAbove(folder, prefix)) {
             SetWinePrefix(prefix);
             std::snprintf(Note, sizeof Note, _(ChosenNoteFormat), ShownPath(prefix).text);
@@ -162,8 +163,8 @@ bool ChooseByHand(const char *why) {
 bool ChoosePrefix(const char *named) {
     const char *variable = Variable();
     FoundPrefixes found;
-    const PrefixRule rule = Decide(named, variable, &found, !BoxesGoToTerminal());
-    switch (rule.way) {
+    const PrefixRule rule = RuleOfThisRun(named, variable, &found, !BoxesGoToTerminal());
+    switch (rule.decision) {
     case UseNamed:
         SetWinePrefix(named);
         return true;
@@ -172,7 +173,7 @@ bool ChoosePrefix(const char *named) {
         return true;
     case UseOnlyCopy:
         // The player did not choose it, so its confirmation says which it is.
-        Take(found[0]);
+        TakeCopy(found[0]);
         return true;
     case PlayerChoosesCopy:
         if (rule.variableLacksGame)
@@ -197,8 +198,8 @@ bool ChoosePrefix(const char *named) {
 bool ChoosePrefixWithoutBoxes(const char *named) {
     const char *variable = Variable();
     FoundPrefixes found;
-    const PrefixRule rule = Decide(named, variable, &found, false);
-    switch (rule.way) {
+    const PrefixRule rule = RuleOfThisRun(named, variable, &found, false);
+    switch (rule.decision) {
     case UseNamed:
         SetWinePrefix(named);
         return true;

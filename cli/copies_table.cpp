@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "boxes/backend.h"
 #include "boxes/dialog_program.h"
-#include "boxes/way.h"
 #include "launchers/found_prefix.h"
 #include "shared/characters.h"
 #include "shared/path_limits.h"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "boxes/way.h"
+#include "boxes/backend.h"
 #include "launchers/found_prefix.h"
 #include "shared/path_limits.h"
 

@@ -39,8 +39,8 @@ void TakeTheIcon(const char *started) {
 // that one's box comes to the front, or the player is told where it is, and this one ends.
 bool OnlyCopyOnTheDesktop() {
     if (BoxesGoToTerminal()) return true;
-    switch (TakeTheDesktop()) {
-    case DesktopOurs:
+    switch (TakeOneCopyLock()) {
+    case ThisCopyShowsBoxes:
         return true;
     case OtherCopyInFront:
         return false;
@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
     if (!OnlyCopyOnTheDesktop()) return 0;
     // Every outcome of the update, failures included, ends the program with 0, but a damaged
     // program's and a game left running (flow/program.h); and where a box could be shown by no
-    // way at all, nobody saw what happened, and nothing was written.
+    // backend at all, nobody saw what happened, and nothing was written.
     const RunEnd end = ChoosePrefix(line.prefix) ? RunOlvanUpdate() : RunDone;
     return SomeBoxUnseen() ? NoBoxExitCode : int(end);
 }

@@ -14,7 +14,7 @@ struct PrefixFacts {
     size_t copiesFound = 0;
 };
 
-enum PrefixWay {
+enum PrefixDecision {
     UseNamed,           // the prefix that --prefix names, whatever it holds
     UseVariable,        // $WINEPREFIX's, which holds the game
     UseOnlyCopy,        // the one copy found, which the confirmation names
@@ -23,7 +23,7 @@ enum PrefixWay {
 };
 
 struct PrefixRule {
-    PrefixWay way;
+    PrefixDecision decision;
     // $WINEPREFIX names a prefix that does not hold the game, which the player is told first.
     bool variableLacksGame;
 };

@@ -14,7 +14,7 @@ namespace {
 uint8_t Chunk[65536];
 
 // Whether the file at path holds exactly the size bytes at data.
-FileState Compare(const char *path, const uint8_t *data, uint32_t size) {
+FileVersion Compare(const char *path, const uint8_t *data, uint32_t size) {
     bool missing = false;
     const int32_t file = PlatformOpenToRead(path, &missing);
     if (file < 0) return missing ? FileAbsent : FileDiffers;
@@ -29,7 +29,7 @@ FileState Compare(const char *path, const uint8_t *data, uint32_t size) {
     return same ? FileAtVersion : FileDiffers;
 }
 
-FileState StateOf(const char *path, const char *payloadName) {
+FileVersion VersionOf(const char *path, const char *payloadName) {
     const int32_t expanded = ExpandStoredPayload(payloadName);
     if (expanded >= 0) return Compare(path, ExpandBuffer, uint32_t(expanded));
     // Without a payload to compare with, a file that is there differs from it.
@@ -38,7 +38,7 @@ FileState StateOf(const char *path, const char *payloadName) {
 
 } // namespace
 
-CheckOutcome CheckInstalledFiles(FileStateReport &report) {
+CheckOutcome CheckInstalledFiles(FileVersionReport &report) {
     ReadDataDir();
     if (DataDir[0] == 0) return CheckNotInstalled;
     if (!PayloadsSound()) return CheckDamaged;
@@ -47,12 +47,12 @@ CheckOutcome CheckInstalledFiles(FileStateReport &report) {
         report.File(DataDir, FileAbsent);
         return CheckReported;
     }
-    report.File(TargetPath, StateOf(TargetPath, ExecutablePayloadName));
+    report.File(TargetPath, VersionOf(TargetPath, ExecutablePayloadName));
     const bool voice = VoiceDataInstalled();
     for (const char *baseName : VoiceFileTable) {
         const char *payloadName = ComposeVoiceFile(baseName, false);
         if (payloadName)
-            report.File(TargetPath, voice ? StateOf(TargetPath, payloadName) : FileAbsent);
+            report.File(TargetPath, voice ? VersionOf(TargetPath, payloadName) : FileAbsent);
     }
     return CheckReported;
 }

@@ -4,19 +4,20 @@
 
 #include <cstdint>
 
-enum FileState : int32_t {
+// What an installed file holds, beside what the update writes to it.
+enum FileVersion : int32_t {
     FileAtVersion, // holds exactly what the update writes
     FileDiffers,   // holds anything else, or cannot be read
     FileAbsent,    // is not there
 };
 
-class FileStateReport {
+class FileVersionReport {
   public:
     // path: the file's path as the update composes it, in the ANSI code page.
-    virtual void File(const char *path, FileState state) = 0;
+    virtual void File(const char *path, FileVersion version) = 0;
 
   protected:
-    ~FileStateReport() = default;
+    ~FileVersionReport() = default;
 };
 
 enum CheckOutcome : int32_t {
@@ -30,4 +31,4 @@ enum CheckOutcome : int32_t {
 // installed file with what the update would write to it, and reports each in turn: the
 // executable, then each voice file (absent where the voice data are not installed). Shows no box
 // and writes nothing.
-CheckOutcome CheckInstalledFiles(FileStateReport &report);
+CheckOutcome CheckInstalledFiles(FileVersionReport &report);

@@ -10,7 +10,8 @@
 #include "shared/characters.h"
 #include "shared/path_limits.h"
 
-// Message boxes: modal, without an owner window; each waits until the player dismisses it.
+// Message boxes: modal, without an owner window; each waits until the player dismisses it, or, for
+// the box that waits for another copy, until that copy is done.
 
 // Tells the player text under caption, with one OK button and no icon.
 void PlatformTell(const char *text, const char *caption);
@@ -29,6 +30,24 @@ void PlatformTellDamaged();
 // else is empty), with Retry and Cancel. True only for Retry: Cancel, Esc, the close box, or no box
 // at all is no.
 bool PlatformAskToCloseGame(const char *holder);
+
+// In the platform's own words: shows that this copy waits for another copy of the program, which
+// writes the game's files (processId, where known, else 0), until done(context) says that the
+// wait is over, asked a few times a second; false where the player cancels the wait, or it can be
+// shown by no backend at all.
+bool PlatformWaitForOtherCopy(uint32_t processId, bool (*done)(void *context), void *context);
+
+// What became of a file that a run before this one left half-written in place (replace/way_back.h),
+// which the player is told in a box of its own: put back as it was, or found torn where its way
+// back cannot be used, so that only the update run again writes it whole; path: the file's
+// absolute path (PlatformAbsolutePath). Or that a file is not written in place, as the state folder
+// is not the player's alone (StateNotThePlayers); path: that folder.
+enum WayBackNews : int32_t {
+    FilePutBack,
+    FileTornForGood,
+    StateFolderRefused,
+};
+void PlatformTellWayBack(WayBackNews news, const char *path);
 
 // Paths, each held in code page 932 or in UTF-8 (shared/path_limits.h). The encoding of the paths
 // that the program hands the platform from now on: code page 932 until it says otherwise.
@@ -61,6 +80,8 @@ bool PlatformPathExists(const char *path);
 // Windows holds the image of a running program). Nothing is changed.
 bool PlatformMayReplace(const char *path);
 
+// The game and the other copies of the program, at the game's files.
+
 // Whether a running program holds the game's executable at path, so that writing it now would
 // fail, or change it under the game: as Windows holds the image of a running program, or, for a
 // game in a Wine prefix, as a process of this machine maps it (the game under Wine or Proton).
@@ -74,11 +95,7 @@ bool PlatformGameRunning(const char *path, char *holder, uint32_t room);
 bool PlatformLockGameFiles(const char *folder);
 void PlatformUnlockGameFiles();
 
-// In the platform's own words: shows that this copy waits for another copy of the program, which
-// writes the game's files (processId, where known, else 0), until done(context) says that the
-// wait is over, asked a few times a second; false where the player cancels the wait, or it can be
-// shown by no way at all.
-bool PlatformWaitForOtherCopy(uint32_t processId, bool (*done)(void *context), void *context);
+// Making, writing and replacing files.
 
 // Why a file could not be made, moved, reserved or kept, in the update's own terms: what says to
 // try again, what says where to write instead, and what says that the disk or the path is bad.
@@ -136,14 +153,15 @@ struct FileInstant {
     uint32_t nanoseconds;
 };
 
-// A file's last-access and last-write times, as they stand.
-struct PreciseTimes {
+// A file's last-access and last-write times as its file system keeps them, to the nanosecond:
+// what a way back keeps of a file, and puts back.
+struct TimesAsKept {
     FileInstant access;
     FileInstant modification;
 };
 
-bool PlatformGetTimes(int32_t file, PreciseTimes *times);
-bool PlatformSetTimes(int32_t file, const PreciseTimes *times);
+bool PlatformGetTimes(int32_t file, TimesAsKept *times);
+bool PlatformSetTimes(int32_t file, const TimesAsKept *times);
 
 // The path by which another run finds the file at path again, whatever the run's settings: its
 // absolute path to the platform (the Unix path of a file in a Wine prefix). False where there is
@@ -162,6 +180,44 @@ struct FileIdentity {
 };
 
 bool PlatformFileIdentity(int32_t file, FileIdentity *identity);
+
+// Makes room on the disk for size bytes of the file, from its start, before a byte of it changes,
+// so that a full disk is found first; false, with *failure, where it cannot.
+bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure);
+
+// Cuts the file to size bytes, or lengthens it to them; false where it cannot.
+bool PlatformSetLength(int32_t file, uint64_t size);
+
+// The last-access and last-write times that a file written is stamped with: a record's stamp, in
+// whole seconds since 1970-01-01 00:00:00 UTC.
+struct TimesToStamp {
+    int32_t accessTime;
+    int32_t modificationTime;
+};
+
+// Finishes a file written: gives it the last-access and last-write times (a negative time sets
+// none), and, where like names a file that is there, that file's permissions and owner, or its
+// creation time where the platform keeps one; then makes all of it durable and closes the file,
+// so that one flush covers the contents and their attributes. False where the flush or the close
+// fails: the file may then not hold everything that was written.
+bool PlatformFinishFile(int32_t file, const TimesToStamp *times, const char *like);
+
+// Closes a file without finishing it.
+void PlatformCloseFile(int32_t file);
+
+// Moves the file at from over the file at to in one step: afterwards to holds from's contents and
+// attributes, under the name that its folder holds for it (letter case included) where it was
+// there already; or, where the move fails, both are as they were, and *failure says why.
+bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure);
+
+// Removes the file at path, which the program made; false where it is still there.
+bool PlatformRemoveFile(const char *path);
+
+// Waits a moment of milliseconds, before something is tried again.
+void PlatformWait(uint32_t milliseconds);
+
+// Makes that one folder, not its parents; false when it exists already or its parent is missing.
+bool PlatformMakeFolder(const char *path);
 
 // The program's own files that outlast a run: a folder of the program's state (in the player's
 // state folder, or local application data), which holds them under names that the program gives
@@ -203,55 +259,8 @@ bool PlatformRemoveStateFile(int32_t file, const char *name);
 void PlatformForEachStateFile(const char *start, void (*visit)(const char *name, void *context),
                               void *context);
 
-// What became of a file that a run before this one left half-written in place (replace/way_back.h),
-// which the player is told in a box of its own: put back as it was, or found torn where its way
-// back cannot be used, so that only the update run again writes it whole; path: the file's
-// absolute path (PlatformAbsolutePath). Or that a file is not written in place, as the state folder
-// is not the player's alone (StateNotThePlayers); path: that folder.
-enum WayBackNews : int32_t {
-    FilePutBack,
-    FileTornForGood,
-    StateFolderRefused,
-};
-void PlatformTellWayBack(WayBackNews news, const char *path);
+// The payload records that travel in the program.
 
-// Makes room on the disk for size bytes of the file, from its start, before a byte of it changes,
-// so that a full disk is found first; false, with *failure, where it cannot.
-bool PlatformReserve(int32_t file, uint32_t size, FileFailure *failure);
-
-// Cuts the file to size bytes, or lengthens it to them; false where it cannot.
-bool PlatformSetLength(int32_t file, uint64_t size);
-
-// Seconds since 1970-01-01 00:00:00 UTC.
-struct FileTimes {
-    int32_t accessTime;
-    int32_t modificationTime;
-};
-
-// Finishes a file written: gives it the last-access and last-write times (a negative time sets
-// none), and, where like names a file that is there, that file's permissions and owner, or its
-// creation time where the platform keeps one; then makes all of it durable and closes the file,
-// so that one flush covers the contents and their attributes. False where the flush or the close
-// fails: the file may then not hold everything that was written.
-bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like);
-
-// Closes a file without finishing it.
-void PlatformCloseFile(int32_t file);
-
-// Moves the file at from over the file at to in one step: afterwards to holds from's contents and
-// attributes, under the name that its folder holds for it (letter case included) where it was
-// there already; or, where the move fails, both are as they were, and *failure says why.
-bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure);
-
-// Removes the file at path, which the program made; false where it is still there.
-bool PlatformRemoveFile(const char *path);
-
-// Waits a moment of milliseconds, before something is tried again.
-void PlatformWait(uint32_t milliseconds);
-
-// Makes that one folder, not its parents; false when it exists already or its parent is missing.
-bool PlatformMakeFolder(const char *path);
-
-// The payload records that travel in the program: the record whose name matches name without
-// regard to letter case, read where it is stored, with its stored size; null when there is none.
+// The record whose name matches name without regard to letter case, read where it is stored, with
+// its stored size; null when there is none.
 const uint8_t *PlatformFindPayload(const char *name, uint32_t *storedSize);

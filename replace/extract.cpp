@@ -16,7 +16,7 @@
 namespace {
 
 // The times given to every file written, both set to the record's stamp before each use.
-FileTimes StampTimes;
+TimesToStamp StampTimes;
 
 // The new file is written beside the installed one under the installed file's name with its
 // last character turned into a tilde ("olvan.ex~", "12QAAS03.pc~"): a name that no file of the

@@ -86,7 +86,7 @@ bool ChecksumOfAll(int32_t file, uint64_t *checksum) {
 }
 
 // What the file that a way back names holds now.
-enum FileState {
+enum WrittenSoFar {
     WholeOld, // the old bytes, every one: the write never began
     WholeNew, // the new bytes, every one: the write was done
     Torn,     // each block old or new, or zeros past the old length where room was made for
@@ -102,8 +102,8 @@ bool AllZero(const uint8_t *bytes, uint32_t size) {
 
 // Compares the file with the old bytes (from the way back where it is whole, else only by their
 // checksum) and with the new ones (where the run has them), block for block.
-FileState StateOf(int32_t file, int32_t wayBack, const WayBackHeader &header, bool whole,
-                  const uint8_t *newBytes) {
+WrittenSoFar WrittenSoFarOf(int32_t file, int32_t wayBack, const WayBackHeader &header, bool whole,
+                            const uint8_t *newBytes) {
     uint64_t length = 0;
     if (!PlatformFileLength(file, &length)) return Another;
     const uint64_t oldLength = header.oldLength, newLength = header.newLength;
@@ -205,9 +205,10 @@ bool PutBackFrom(int32_t wayBack, const char *name, bool tell) {
     const bool same = expanded >= 0 && uint64_t(expanded) == header.newLength &&
                       Crc64(ExpandBuffer, uint32_t(expanded)) == header.newChecksum;
     const bool whole = reading == WayBackWhole;
-    const FileState state = StateOf(file, wayBack, header, whole, same ? ExpandBuffer : nullptr);
+    const WrittenSoFar written =
+        WrittenSoFarOf(file, wayBack, header, whole, same ? ExpandBuffer : nullptr);
     bool done = true;
-    switch (state) {
+    switch (written) {
     case WholeOld:
     case WholeNew:
         PlatformRemoveStateFile(wayBack, name);

@@ -41,7 +41,7 @@ struct WayBackHeader {
     uint32_t pathLength;
     uint32_t payloadNameLength;
     FileIdentity identity;
-    PreciseTimes times;
+    TimesAsKept times;
     uint64_t oldLength;
     uint64_t newLength;
     uint64_t oldChecksum;

@@ -1,6 +1,6 @@
 // The copies as the player sees them in a list: the launcher and the game's name first, the home as
-// "~", the whole path where a way can show it, and paths shortened in the middle where a way shows
-// a short line.
+// "~", the whole path where a backend can show it, and paths shortened in the middle where a
+// backend shows a short line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +9,8 @@
 
 #include "gtest/gtest.h"
 
+#include "boxes/backend.h"
 #include "boxes/dialog_program.h"
-#include "boxes/way.h"
 #include "cli/copies_table.h"
 #include "launchers/found_prefix.h"
 #include "shared/characters.h"
@@ -119,7 +119,7 @@ TEST(CopiesTable, PutsTheLauncherFirstAndTheHomeAsATildeWithTheWholePathBeside) 
                                      "(C:\\オルヴァン)");
     EXPECT_STREQ(list.rows[2].columns[2], "~/.wine");
     EXPECT_STREQ(list.rows[2].label, "Wine \u2014 ~/.wine (C:\\Olvan)");
-    // The line of a way that shows text alone has the path whole.
+    // The line of a backend that shows text alone has the path whole.
     EXPECT_EQ(std::string(list.rows[0].line), steam + "  (Steam: Olvan, C:\\Games\\Olvan)");
 }
 

@@ -15,7 +15,7 @@ TEST(PrefixRule, TakesTheNamedPrefixThenTheVariableThenTheOneCopyFound) {
         bool named, variableSet, variableHoldsGame;
         size_t copiesFound;
         bool searches; // whether the rule needs the search
-        PrefixWay way;
+        PrefixDecision decision;
         bool variableLacksGame;
     } cases[] = {
         {"--prefix, whatever else is set", true, true, false, 0, false, UseNamed, false},
@@ -39,7 +39,7 @@ TEST(PrefixRule, TakesTheNamedPrefixThenTheVariableThenTheOneCopyFound) {
         EXPECT_EQ(PrefixRuleNeedsSearch(facts), c.searches) << c.what;
         facts.copiesFound = c.copiesFound;
         const PrefixRule rule = DecidePrefix(facts);
-        EXPECT_EQ(rule.way, c.way) << c.what;
+        EXPECT_EQ(rule.decision, c.decision) << c.what;
         EXPECT_EQ(rule.variableLacksGame, c.variableLacksGame) << c.what;
     }
 }

@@ -22,11 +22,6 @@
 
 namespace {
 
-// A path that cannot be mapped counts as missing.
-bool Map(const char *path, char (&unixPath)[PATH_MAX]) {
-    return UnixPathOf(path, unixPath);
-}
-
 // What an error number says in the update's terms (platform/platform.h).
 FileFailure FailureOf(int error) {
     switch (error) {
@@ -118,13 +113,13 @@ void CopyAttributes(const char *from, int to) {
 bool PlatformPathExists(const char *path) {
     char unixPath[PATH_MAX];
     struct stat st;
-    return Map(path, unixPath) && stat(unixPath, &st) == 0;
+    return UnixPathOf(path, unixPath) && stat(unixPath, &st) == 0;
 }
 
 bool PlatformMayReplace(const char *path) {
     char unixPath[PATH_MAX];
     // A path that leads nowhere leaves it to the new file to tell whether it can be made.
-    if (!Map(path, unixPath)) return true;
+    if (!UnixPathOf(path, unixPath)) return true;
     struct stat st;
     if (stat(unixPath, &st) != 0) return true;
     // Root could write a read-only file, but Windows refuses it to everyone, and a hidden or
@@ -178,7 +173,7 @@ bool PlatformLockGameFiles(const char *folder) {
     // The game's folder, where it is there, else the prefix's own folder.
     char unixPath[PATH_MAX];
     struct stat st;
-    const bool found = (Map(folder, unixPath) && stat(unixPath, &st) == 0) ||
+    const bool found = (UnixPathOf(folder, unixPath) && stat(unixPath, &st) == 0) ||
                        (WinePrefix() && stat(WinePrefix(), &st) == 0);
     if (!found) return true;
     char name[64], path[PATH_MAX];
@@ -210,7 +205,7 @@ void PlatformUnlockGameFiles() {
 int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
     *failure = FailedBroken;
     char unixPath[PATH_MAX];
-    if (!Map(path, unixPath)) return -1;
+    if (!UnixPathOf(path, unixPath)) return -1;
     // Whatever stands at the name goes first, by that name: a file of any owner that the folder
     // lets the player remove, a link or a hard link (its name alone), a FIFO, an empty folder. None
     // of them is opened or followed. What cannot be removed keeps the name from the new file.
@@ -237,7 +232,7 @@ int32_t PlatformCreateNewFile(const char *path, FileFailure *failure) {
 
 int32_t PlatformOpenInPlace(const char *path) {
     char unixPath[PATH_MAX];
-    if (!Map(path, unixPath)) return -1;
+    if (!UnixPathOf(path, unixPath)) return -1;
     // Through no link to a file elsewhere, and held by no FIFO; read as well as written, for its
     // way back.
     const int fd =
@@ -295,7 +290,7 @@ bool PlatformFlushFile(int32_t file) {
 int32_t PlatformOpenToRead(const char *path, bool *missing) {
     char unixPath[PATH_MAX];
     struct stat st;
-    *missing = !Map(path, unixPath) || stat(unixPath, &st) != 0;
+    *missing = !UnixPathOf(path, unixPath) || stat(unixPath, &st) != 0;
     if (*missing) return -1;
     // O_NONBLOCK keeps a FIFO from holding the open; only a plain file is read.
     const int fd = open(unixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -307,7 +302,7 @@ int32_t PlatformOpenToRead(const char *path, bool *missing) {
     return fd;
 }
 
-bool PlatformGetTimes(int32_t file, PreciseTimes *times) {
+bool PlatformGetTimes(int32_t file, TimesAsKept *times) {
     struct stat st;
     if (fstat(file, &st) != 0) return false;
     times->access = {int64_t(st.st_atim.tv_sec), uint32_t(st.st_atim.tv_nsec)};
@@ -315,7 +310,7 @@ bool PlatformGetTimes(int32_t file, PreciseTimes *times) {
     return true;
 }
 
-bool PlatformSetTimes(int32_t file, const PreciseTimes *times) {
+bool PlatformSetTimes(int32_t file, const TimesAsKept *times) {
     const struct timespec instants[2] = {
         {time_t(times->access.seconds), long(times->access.nanoseconds)},
         {time_t(times->modification.seconds), long(times->modification.nanoseconds)}};
@@ -326,7 +321,7 @@ bool PlatformAbsolutePath(const char *path, char *out, uint32_t room) {
     // The file is there: its path with no link and no "..", from the root, whatever the prefix's
     // path was and wherever the run started.
     char unixPath[PATH_MAX], resolved[PATH_MAX];
-    return Map(path, unixPath) && realpath(unixPath, resolved) &&
+    return UnixPathOf(path, unixPath) && realpath(unixPath, resolved) &&
            std::snprintf(out, room, "%s", resolved) < int(room);
 }
 
@@ -350,10 +345,10 @@ bool PlatformFileIdentity(int32_t file, FileIdentity *identity) {
     return true;
 }
 
-bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {
+bool PlatformFinishFile(int32_t file, const TimesToStamp *times, const char *like) {
     char unixPath[PATH_MAX];
     struct stat installed;
-    if (like && Map(like, unixPath) && stat(unixPath, &installed) == 0) {
+    if (like && UnixPathOf(like, unixPath) && stat(unixPath, &installed) == 0) {
         // The installed file's owner and permissions, as writing over it kept them. Only root may
         // give a file away; elsewhere it stays the player's. The owner first: a change of owner
         // clears the set-user bits.
@@ -379,7 +374,7 @@ bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure)
     *failure = FailedBroken;
     char fromPath[PATH_MAX], toPath[PATH_MAX];
     // The mapping finds the installed file under the name that its folder holds for it.
-    if (!Map(from, fromPath) || !Map(to, toPath)) return false;
+    if (!UnixPathOf(from, fromPath) || !UnixPathOf(to, toPath)) return false;
     if (rename(fromPath, toPath) != 0) {
         *failure = FailureOf(errno);
         return false;
@@ -390,7 +385,7 @@ bool PlatformReplaceFile(const char *from, const char *to, FileFailure *failure)
 
 bool PlatformRemoveFile(const char *path) {
     char unixPath[PATH_MAX];
-    if (!Map(path, unixPath) || unlink(unixPath) == 0 || errno == ENOENT) return true;
+    if (!UnixPathOf(path, unixPath) || unlink(unixPath) == 0 || errno == ENOENT) return true;
     struct stat st;
     return lstat(unixPath, &st) != 0;
 }
@@ -417,5 +412,5 @@ bool PlatformSetLength(int32_t file, uint64_t size) {
 
 bool PlatformMakeFolder(const char *path) {
     char unixPath[PATH_MAX];
-    return Map(path, unixPath) && mkdir(unixPath, 0777) == 0;
+    return UnixPathOf(path, unixPath) && mkdir(unixPath, 0777) == 0;
 }

@@ -313,7 +313,7 @@ int32_t PlatformOpenToRead(const char *path, bool *missing) {
     return stored ? _wopen(stored, _O_RDONLY | _O_BINARY) : -1;
 }
 
-bool PlatformGetTimes(int32_t file, PreciseTimes *times) {
+bool PlatformGetTimes(int32_t file, TimesAsKept *times) {
     FILETIME access, write;
     if (!GetFileTime(HandleOf(file), nullptr, &access, &write)) return false;
     times->access = InstantOf(access);
@@ -321,7 +321,7 @@ bool PlatformGetTimes(int32_t file, PreciseTimes *times) {
     return true;
 }
 
-bool PlatformSetTimes(int32_t file, const PreciseTimes *times) {
+bool PlatformSetTimes(int32_t file, const TimesAsKept *times) {
     const FILETIME access = FileTimeOf(times->access), write = FileTimeOf(times->modification);
     return SetFileTime(HandleOf(file), nullptr, &access, &write) != FALSE;
 }
@@ -358,7 +358,7 @@ bool PlatformFileIdentity(int32_t file, FileIdentity *identity) {
     return true;
 }
 
-bool PlatformFinishFile(int32_t file, const FileTimes *times, const char *like) {
+bool PlatformFinishFile(int32_t file, const TimesToStamp *times, const char *like) {
     // The stamp goes to SetFileTime as it is, with no trip through local time, which would shift
     // it by an hour where the stamp and the run lie on two sides of a daylight-saving change; and
     // after the last write, which would move the last-write time again under Wine.

@@ -20,7 +20,7 @@ from support import SetUpError, cannot_run, step
 # What the desktop tests need, by program.
 TOOLS = ("Xvfb", "xdotool", "xwininfo", "xclip", "gio", "import", "convert", "tesseract", "unshare", "setsid")
 
-# The libraries and programs that a run may hide, by the way of showing boxes that they make.
+# The libraries and programs that a run may hide, by the backend of boxes that they make.
 GTK = "/usr/lib/x86_64-linux-gnu/libgtk-3.so.0"
 SDL = "/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0"
 ZENITY = "/usr/bin/zenity"

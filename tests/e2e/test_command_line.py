@@ -319,7 +319,7 @@ def test_no_display_and_no_terminal(speaker, home, args, code, patches):
 def test_a_list_answered_ok_without_a_row(speaker, home, tmp_path, row_at, row_taken):
     """A dialog program's list answered OK with no row chosen asks again, and takes the row chosen
     then; a program of that name that answers so every time (one that shows nothing) is not asked
-    for ever: the next way, here the terminal, asks instead, and Return takes the first row."""
+    for ever: the next backend, here the terminal, asks instead, and Return takes the first row."""
     make_plain_prefix(home / ".wine")
     make_plain_prefix(home / ".local/share/bottles/bottles/olvan")
     rows = [Path(line.split("\t")[0]) for line in speaker.run(home, ["--list"]).stdout.decode().splitlines()]

@@ -2,7 +2,7 @@
 desktop entry started as a launcher starts it (gio launch, a session of its own, no terminal,
 standard input from /dev/null), on a real X server, and answered with the keyboard alone. Each case
 goes through its windows in order, reads what each says (OCR), presses the keys, and checks which
-copies of the game were patched. The ways of showing a box are taken away one by one (a library or
+copies of the game were patched. The backends that show a box are taken away one by one (a library or
 a program hidden in a mount namespace): GTK, zenity, kdialog, SDL, and at last none, which must not
 be silent. Besides, the same on Wayland (Weston, nested in the X server, which takes its keys)."""
 
@@ -127,7 +127,7 @@ CASES = [
     DesktopCase("none found, and none chosen", somewhere, [Step(BOX, [NONE_FOUND], ["Escape"])], []),
     DesktopCase("~/.wine32", home_prefix(".wine32"), CONFIRMED, [".wine32"]),
     DesktopCase("a prefix named only by its menu entry", menu_entry, CONFIRMED, ["ゲーム/olvan"]),
-    # The other ways of showing a box. zenity needs GTK 3 as well: where GTK cannot be loaded,
+    # The other backends that show a box. zenity needs GTK 3 as well: where GTK cannot be loaded,
     # zenity cannot start either here (zenity 4 needs GTK 4), so OLVAN_BOXES takes it alone.
     # zenity's list opens with the radio of the copy used last set; OK is two Tabs away, as zenity
     # takes Return in its list for the radios.
@@ -197,10 +197,10 @@ def test_started_from_the_menu(desktop, home, case):
 @pytest.mark.parametrize("fonts, hide", [
     (True, [GTK, ZENITY, KDIALOG, SDL]),
     (False, [GTK, ZENITY, KDIALOG]),
-], ids=["no-way-at-all", "SDL-on-a-server-without-fonts"])
+], ids=["no-backend-at-all", "SDL-on-a-server-without-fonts"])
 def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, home, fonts, hide):
     """No toolkit, no dialog program, SDL missing or unable to draw (and its own fall-back to zenity
-    hidden too), and no terminal: the boxes' texts and why each way failed go to standard error,
+    hidden too), and no terminal: the boxes' texts and why each backend failed go to standard error,
     which a launcher logs, the exit code says that nothing was done, and nothing is patched."""
     copies(".wine")(home)
     x = desktop.x if fonts else XServer(desktop.work, fonts=False)
@@ -214,8 +214,8 @@ def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, hom
     assert ran.returncode == 3 and not out, (ran.returncode, out, said)
     # In the desktop's language, Japanese here.
     assert "ダイアログを出す方法がありません" in said and CONFIRM in said, said
-    for way in ("gtk", "zenity", "kdialog", "sdl", "terminal"):
-        assert f"{way}: " in said, said
+    for backend in ("gtk", "zenity", "kdialog", "sdl", "terminal"):
+        assert f"{backend}: " in said, said
     assert (home / ".wine/drive_c/Games/Olvan/OLVAN.EXE").read_bytes() == OLD_EXECUTABLE
 
 

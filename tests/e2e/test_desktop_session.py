@@ -1,5 +1,5 @@
 """The native program in desktop sessions with a window manager, as players meet it: openbox, and
-metacity with XDG_CURRENT_DESKTOP=GNOME, where kdialog, outside KDE, is the way when GTK cannot be
+metacity with XDG_CURRENT_DESKTOP=GNOME, where kdialog, outside KDE, is the backend when GTK cannot be
 loaded. Started from the menu as in test_desktop.py, its windows are found in the window manager's
 list of clients, which taskbars and window switchers read, and answered with the keys a player
 presses. Every box must be a window of that list (not left out of the taskbar or the switcher) with
@@ -61,7 +61,7 @@ def home(desktop, request) -> Path:
 
 def assert_a_window_of_its_own(session: Session, client: Client, icon: bool = True):
     """The window is in the taskbar and the window switcher, with a title that says what it is, the
-    program's icon where its way can give one, and all of it on the screen."""
+    program's icon where its backend can give one, and all of it on the screen."""
     properties = session.xprop("-id", client.id, "_NET_WM_STATE", "WM_TRANSIENT_FOR", "_NET_WM_ICON")
     assert "SKIP_TASKBAR" not in properties and "SKIP_PAGER" not in properties, properties[:300]
     assert client.wid in session.windows_of("_NET_CLIENT_LIST"), client
@@ -85,7 +85,7 @@ class WayCase:
     list_keys: Sequence[str] = ("Return",)  # what takes the highlighted row
 
 
-WAYS = [
+BACKENDS = [
     WayCase("gtk", "openbox"),
     WayCase("gtk", "metacity", {"XDG_CURRENT_DESKTOP": "GNOME"}),
     # zenity's list (zenity 3) takes Return for its radio buttons, never for OK: its OK is two
@@ -100,7 +100,7 @@ WAYS = [
 ]
 
 
-@pytest.mark.parametrize("case", WAYS, ids=lambda c: f"{c.name}-{c.manager}")
+@pytest.mark.parametrize("case", BACKENDS, ids=lambda c: f"{c.name}-{c.manager}")
 def test_each_box_is_a_window_of_its_own_and_return_takes_the_highlighted_answer(desktop, sessions, home, case):
     """Three copies: the list opens with the copy used last highlighted, and Return alone takes it;
     the confirmation names it, and Return answers OK; the last box ends the program."""
@@ -200,13 +200,13 @@ LONG_PATHS = [".var/app/com.usebottles.bottles/data/bottles/bottles/Olvan-JP-Pro
               ".local/share/wineprefixes/olvan"]
 
 
-@pytest.mark.parametrize("way, env", [
+@pytest.mark.parametrize("backend, env", [
     ("gtk", {"GDK_SCALE": "1"}),
     ("gtk", {"GDK_SCALE": "2"}),
     ("zenity", {"GDK_SCALE": "2", "OLVAN_BOXES": "zenity"}),
     ("kdialog", {"QT_SCALE_FACTOR": "2", "OLVAN_BOXES": "kdialog"}),
 ], ids=["gtk-scale-1", "gtk-scale-2", "zenity-scale-2", "kdialog-scale-2"])
-def test_the_list_fits_the_screen(desktop, sessions, home, way, env):
+def test_the_list_fits_the_screen(desktop, sessions, home, backend, env):
     """Copies in long folders, the list at the desktop's scale: the window stays on a screen of
     1280 by 1024, its buttons with it."""
     session = sessions("openbox")

@@ -1,17 +1,17 @@
-// OLVAN_BOXES, which takes the ways of showing boxes that it names alone, in its order.
+// OLVAN_BOXES, which takes the backends that show boxes that it names alone, in its order.
 #include <cstddef>
 #include <string>
 
 #include "gtest/gtest.h"
 
-#include "boxes/way.h"
+#include "boxes/backend.h"
 
 namespace {
 
-TEST(BoxWays, OlvanBoxesTakesTheWaysItNamesInItsOrder) {
+TEST(BoxBackends, OlvanBoxesTakesTheBackendsItNamesInItsOrder) {
     const struct {
         const char *names;
-        const char *taken; // the ways' names, separated by commas
+        const char *taken; // the backends' names, separated by commas
     } cases[] = {
         {"terminal", "terminal"},
         {"sdl,gtk", "sdl,gtk"},
@@ -22,10 +22,10 @@ TEST(BoxWays, OlvanBoxesTakesTheWaysItNamesInItsOrder) {
         {",", ""},
     };
     for (const auto &c : cases) {
-        const BoxWay *ways[8];
-        const size_t count = WaysNamed(c.names, ways);
+        const BoxBackend *backends[8];
+        const size_t count = BackendsNamed(c.names, backends);
         std::string taken;
-        for (size_t i = 0; i < count; i++) taken += (i ? "," : "") + std::string(ways[i]->name);
+        for (size_t i = 0; i < count; i++) taken += (i ? "," : "") + std::string(backends[i]->name);
         EXPECT_EQ(taken, c.taken) << c.names;
     }
 }
