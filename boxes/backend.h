@@ -92,6 +92,19 @@ bool AnsweredYes();
 // LC_CTYPE and LANG that is set names one.
 bool EnvironmentIsUtf8();
 
+// text, and below it after an empty line below (a box's note, a row's line) where there is one, in
+// out (room bytes), as the backends that show a text alone set a note apart; false where it does
+// not fit.
+bool TextWithBelow(const char *text, const char *below, char *out, size_t room);
+
+// The library of that name, opened for the backend that loads it when it shows its first box;
+// null where it is not at hand, which the backend says (BackendFailed).
+void *OpenLibrary(const char *name);
+
+// The call of that name in the library named library, opened; null where it has none, which the
+// backend says.
+void *FindCall(void *opened, const char *library, const char *call);
+
 // Says why the backend that is being tried cannot show a box, for the line on standard error where
 // no backend can (printf's format).
 void BackendFailed(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,5 +1,6 @@
 #include "boxes/boxes.h"
 
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <climits>
@@ -121,6 +122,25 @@ void BackendFailed(const char *format, ...) {
     std::vsnprintf(Current->why, sizeof Current->why, format, arguments);
     va_end(arguments);
     Current->failed = true;
+}
+
+bool TextWithBelow(const char *text, const char *below, char *out, size_t room) {
+    return std::snprintf(out, room, "%s%s%s", text, below ? "\n\n" : "", below ? below : "") <
+           int(room);
+}
+
+void *OpenLibrary(const char *name) {
+    void *library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    // TRANSLATORS: %s is a library's file name.
+    if (!library) BackendFailed(_("%s cannot be loaded"), name);
+    return library;
+}
+
+void *FindCall(void *opened, const char *library, const char *call) {
+    void *found = dlsym(opened, call);
+    // TRANSLATORS: %s are a library's file name and the name of a call.
+    if (!found) BackendFailed(_("%s has no %s"), library, call);
+    return found;
 }
 
 void AnswerYes() {
@@ -302,7 +322,7 @@ bool PlatformAskToCloseGame(const char *holder) {
     char named[512], text[1024];
     // TRANSLATORS: %s is the name of the program that holds the game's executable.
     std::snprintf(named, sizeof named, _("The program that holds it: %s"), holder);
-    std::snprintf(text, sizeof text, "%s\n\n%s", running, named);
+    TextWithBelow(running, named, text, sizeof text);
     return ShowRetry(text, OwnCaption);
 }
 

@@ -33,17 +33,11 @@ bool Tried = false, Loaded = false;
 bool LoadGtk() {
     if (Tried) return Loaded;
     Tried = true;
-    void *library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        BackendFailed("%s", _("libgtk-3.so.0 cannot be loaded"));
-        return false;
-    }
+    void *library = OpenLibrary("libgtk-3.so.0");
+    if (!library) return false;
 #define OLVAN_GTK_LOAD(name, type)                                                                 \
-    Gtk.name = reinterpret_cast<Type<type>>(dlsym(library, #name));                                \
-    if (!Gtk.name) {                                                                               \
-        BackendFailed(_("libgtk-3.so.0 has no %s"), #name);                                        \
-        return false;                                                                              \
-    }
+    Gtk.name = reinterpret_cast<Type<type>>(FindCall(library, "libgtk-3.so.0", #name));            \
+    if (!Gtk.name) return false;
     OLVAN_GTK_CALLS(OLVAN_GTK_LOAD)
 #undef OLVAN_GTK_LOAD
     // The program's name, which the desktop matches with its entry, and its locale, taken already.

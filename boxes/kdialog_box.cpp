@@ -31,9 +31,7 @@ void EndWithIcon(const char **argv, size_t n) {
 }
 
 BackendResult Show(const Box &box) {
-    if (std::snprintf(Text, sizeof Text, "%s%s%s", box.text, box.note ? "\n\n" : "",
-                      box.note ? box.note : "") >= int(sizeof Text))
-        return BackendUnavailable;
+    if (!TextWithBelow(box.text, box.note, Text, sizeof Text)) return BackendUnavailable;
     const char *argv[16];
     size_t n = 0;
     const char *kind = box.retries ? "--warningyesno" : box.asks ? "--yesno" : "--msgbox";

@@ -32,15 +32,12 @@ bool Tried = false;
 bool LoadSdl() {
     if (!Tried) {
         Tried = true;
-        void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            BackendFailed("%s", _("libSDL2-2.0.so.0 cannot be loaded"));
-            return false;
-        }
-        ShowMessageBox = reinterpret_cast<ShowMessageBoxCall>(dlsym(library, "SDL_ShowMessageBox"));
-        GetError = reinterpret_cast<GetErrorCall>(dlsym(library, "SDL_GetError"));
-        if (!ShowMessageBox || !GetError)
-            BackendFailed("%s", _("libSDL2-2.0.so.0 has no SDL_ShowMessageBox"));
+        constexpr char Name[] = "libSDL2-2.0.so.0";
+        void *library = OpenLibrary(Name);
+        if (!library) return false;
+        ShowMessageBox =
+            reinterpret_cast<ShowMessageBoxCall>(FindCall(library, Name, "SDL_ShowMessageBox"));
+        GetError = reinterpret_cast<GetErrorCall>(FindCall(library, Name, "SDL_GetError"));
         // SDL's X11 box takes its locale from the environment, and draws UTF-8 only in a locale
         // of UTF-8: without one (LANG unset, or C), it would draw the text up to its first
         // Japanese letter, and a Cancel button without a label.
@@ -56,7 +53,7 @@ char Text[4096];
 BackendResult ShowBox(const Box &box, const char *below, const char *okLabel,
                       const char *cancelLabel) {
     if (!LoadSdl()) return BackendUnavailable;
-    std::snprintf(Text, sizeof Text, "%s%s%s", box.text, below ? "\n\n" : "", below ? below : "");
+    TextWithBelow(box.text, below, Text, sizeof Text);
     const MessageBoxButtonData okOnly[] = {
         {ButtonReturnKeyDefault | ButtonEscapeKeyDefault, OkButton, okLabel},
     };

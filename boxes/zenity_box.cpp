@@ -23,8 +23,7 @@ bool DialogOptions(const Box &box, const char *below) {
     char text[sizeof Text - 64];
     const bool fits =
         std::snprintf(Title, sizeof Title, "--title=%s", box.caption) < int(sizeof Title) &&
-        std::snprintf(text, sizeof text, "%s%s%s", box.text, below ? "\n\n" : "",
-                      below ? below : "") < int(sizeof text) &&
+        TextWithBelow(box.text, below, text, sizeof text) &&
         std::snprintf(OkLabel, sizeof OkLabel, "--ok-label=%s", box.okLabel) <
             int(sizeof OkLabel) &&
         std::snprintf(Cancel, sizeof Cancel, "--cancel-label=%s", _("Cancel")) < int(sizeof Cancel);

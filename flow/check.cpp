@@ -7,6 +7,7 @@
 #include "flow/update.h"
 #include "payload/expand.h"
 #include "platform/platform.h"
+#include "replace/bytes_at.h"
 #include "replace/stored_payload.h"
 
 namespace {
@@ -22,7 +23,7 @@ FileVersion Compare(const char *path, const uint8_t *data, uint32_t size) {
     bool same = PlatformFileLength(file, &length) && length == size;
     for (uint32_t at = 0; same && at < size;) {
         const uint32_t want = size - at < sizeof Chunk ? size - at : uint32_t(sizeof Chunk);
-        same = PlatformReadAt(file, at, Chunk, want) && std::memcmp(Chunk, data + at, want) == 0;
+        same = ReadAt(file, at, Chunk, want) && std::memcmp(Chunk, data + at, want) == 0;
         at += want;
     }
     PlatformCloseFile(file);

@@ -17,7 +17,7 @@ void ReadDataDir() {
     // zero within the buffer.
     TextEncoding encoding = InCp932;
     if (!PlatformReadUserValue(GameKeyPath, GameValueName, DataDir, &encoding) ||
-        !std::memchr(DataDir, 0, encoding == InCp932 ? Cp932PathRoom : PathRoom)) {
+        !NamesAFolder(DataDir, encoding)) {
         DataDir[0] = 0;
         encoding = InCp932;
     }

@@ -9,9 +9,8 @@
 char TargetPath[PathRoom];
 
 int32_t LocateTarget(char *pathBuffer, char *folder) {
-    // One backslash, the folder's last character: a trail byte of 0x5C (ソ is 0x83 0x5C) stays.
-    if (const char *backslash = TrailingBackslash(folder, PlatformPathEncoding()))
-        folder[backslash - folder] = 0;
+    // One backslash, the folder's last character, goes for the rest of the run (flow/game.h).
+    folder[TrimmedLength(folder, PlatformPathEncoding())] = 0;
     // A folder that leaves no room for the executable's name holds no executable: no path that
     // long can be reached, in code page 932 as a Japanese Windows's ANSI calls reach it.
     if (!ComposePath(pathBuffer, folder, ExecutableTail)) return 0;

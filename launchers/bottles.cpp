@@ -31,8 +31,7 @@ void ConsiderBottle(Search &search, const char *bottle) {
     const FileText file(FormatPath(path, "%s/bottle.yml", bottle) ? path : "", LauncherFileLimit);
     const YamlFile yaml(file.Text() ? file.Text() : "", file.Size());
     const char *name = yaml.Scalar({"Name"});
-    const char *slash = std::strrchr(bottle, '/');
-    search.LookAt(bottle, {LauncherBottles, name ? name : slash ? slash + 1 : bottle});
+    search.LookAt(bottle, {LauncherBottles, name ? name : BaseName(bottle)});
 }
 
 // Bottles' data folder: its bottles, and data.yml.

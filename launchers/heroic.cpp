@@ -43,8 +43,8 @@ void SearchSettings(Search &search, const char *folder) {
         ForEachFileEndingIn(path, ".json", [&](const char *game) {
             // The appName: the file's name without ".json".
             char name[NAME_MAX + 1];
-            const char *slash = std::strrchr(game, '/');
-            std::snprintf(name, sizeof name, "%.*s", int(std::strlen(slash + 1) - 5), slash + 1);
+            const char *file = BaseName(game);
+            std::snprintf(name, sizeof name, "%.*s", int(std::strlen(file) - 5), file);
             ReadJson(search, game, "winePrefix", false, name);
         });
     }

@@ -23,22 +23,16 @@ namespace {
 
 // The prefix of the executable at exe: the first folder above it that is a prefix or holds one
 // as prefix or pfx.
-void WalkUp(Search &search, const char *exe, const char *slug) {
+void PrefixAboveExecutable(Search &search, const char *exe, const char *slug) {
     // A path relative to a folder that only Lutris's database knows is passed over.
-    char folder[PATH_MAX];
+    char folder[PATH_MAX], candidate[PATH_MAX];
     if (!ExpandHome(exe, search.Home(), folder, sizeof folder) || folder[0] != '/') return;
-    for (;;) {
-        char *slash = std::strrchr(folder, '/');
-        if (!slash || slash == folder) return;
-        *slash = 0;
-        char candidate[PATH_MAX];
-        for (const char *below : {"", "/prefix", "/pfx"}) {
-            if (FormatPath(candidate, "%s%s", folder, below) && IsWinePrefix(candidate)) {
-                search.LookAt(candidate, {LauncherLutris, slug});
-                return;
-            }
-        }
-    }
+    const bool found = WalkUp(folder, [&](const char *above) {
+        for (const char *below : {"", "/prefix", "/pfx"})
+            if (FormatPath(candidate, "%s%s", above, below) && IsWinePrefix(candidate)) return true;
+        return false;
+    });
+    if (found) search.LookAt(candidate, {LauncherLutris, slug});
 }
 
 void SearchGames(Search &search, const char *games) {
@@ -47,7 +41,7 @@ void SearchGames(Search &search, const char *games) {
         if (!file.Text()) return;
         // SLUG-TIME.yml: the slug is all before the last '-'.
         char slug[NAME_MAX + 1];
-        const char *name = std::strrchr(path, '/') + 1;
+        const char *name = BaseName(path);
         const char *dash = std::strrchr(name, '-');
         std::snprintf(slug, sizeof slug, "%.*s", int(dash ? dash - name : std::strlen(name) - 4),
                       name);
@@ -55,7 +49,7 @@ void SearchGames(Search &search, const char *games) {
         if (const char *prefix = yaml.Scalar({"game", "prefix"}))
             search.LookAt(prefix, {LauncherLutris, slug});
         else if (const char *exe = yaml.Scalar({"game", "exe"}))
-            WalkUp(search, exe, slug);
+            PrefixAboveExecutable(search, exe, slug);
     });
 }
 

@@ -36,11 +36,5 @@ bool IsWinePrefix(const char *folder) {
 }
 
 bool FindPrefixAbove(const char *folder, char (&prefix)[PATH_MAX]) {
-    if (!realpath(folder, prefix)) return false;
-    for (;;) {
-        if (IsWinePrefix(prefix)) return true;
-        char *slash = std::strrchr(prefix, '/');
-        if (!slash || slash == prefix) return false;
-        *slash = 0;
-    }
+    return realpath(folder, prefix) && WalkUp(prefix, IsWinePrefix);
 }

@@ -12,6 +12,24 @@
 bool FormatPath(char (&path)[PATH_MAX], const char *format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// The name of the file or folder at path: all after its last '/', or the whole of it.
+inline const char *BaseName(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Walks up from path to the root, a folder at a time: path itself first, then the folder that holds
+// it, and so on, until found(path) says that the one that path names is it; true then, with path
+// naming it, else false.
+template <typename Found> bool WalkUp(char (&path)[PATH_MAX], Found found) {
+    for (;;) {
+        if (found(static_cast<const char *>(path))) return true;
+        char *slash = std::strrchr(path, '/');
+        if (!slash || slash == path) return false;
+        *slash = 0;
+    }
+}
+
 // Whether a file or folder is at path (a link to one counts).
 bool PathExists(const char *path);
 

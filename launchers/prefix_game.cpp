@@ -17,8 +17,7 @@ bool ReadGameFolder(const char *prefix, char (&folder)[PathRoom], TextEncoding *
     std::memset(folder, 0, sizeof folder);
     return ReadUserRegValue(prefix, GameKeyPath, GameValueName, folder, Cp932PathRoom,
                             sizeof folder, encoding) &&
-           std::memchr(folder, 0, *encoding == InCp932 ? Cp932PathRoom : sizeof folder) &&
-           folder[0] != 0;
+           NamesAFolder(folder, *encoding);
 }
 
 bool PrefixHoldsGame(const char *prefix) {
@@ -29,13 +28,7 @@ bool PrefixHoldsGame(const char *prefix) {
 
 bool ExecutableIn(const char *prefix, const char *installFolder, TextEncoding encoding) {
     char path[PathRoom], unixPath[PATH_MAX];
-    const char *backslash = TrailingBackslash(installFolder, encoding);
-    const size_t length =
-        backslash ? size_t(backslash - installFolder) : std::strlen(installFolder);
-    const size_t limit = encoding == InCp932 ? Cp932PathRoom : sizeof path;
-    if (length + sizeof ExecutableTail > limit) return false;
-    std::memcpy(path, installFolder, length);
-    std::memcpy(path + length, ExecutableTail, sizeof ExecutableTail);
-    return WinePathToUnix(prefix, path, encoding, unixPath, sizeof unixPath) &&
+    return ExecutablePathOf(installFolder, encoding, path) &&
+           WinePathToUnix(prefix, path, encoding, unixPath, sizeof unixPath) &&
            PathExists(unixPath);
 }

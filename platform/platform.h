@@ -129,13 +129,15 @@ int32_t PlatformOpenInPlace(const char *path);
 // returns 0.
 int32_t PlatformWrite(int32_t file, const void *data, uint32_t size);
 
-// Reads size bytes of the file from offset on; false where fewer can be read.
-bool PlatformReadAt(int32_t file, uint64_t offset, void *data, uint32_t size);
+// One read of at most size bytes of the file from offset on: how many it read, 0 at the file's
+// end, or -1 where it fails. ReadAt (replace/bytes_at.h) reads until every byte is read.
+int32_t PlatformReadPart(int32_t file, uint64_t offset, void *data, uint32_t size);
 
-// Writes size bytes into the file from offset on; false, with *failure, where not all of them are
-// stored.
-bool PlatformWriteAt(int32_t file, uint64_t offset, const void *data, uint32_t size,
-                     FileFailure *failure);
+// One write of at most size bytes into the file from offset on: how many it stored, or -1, with
+// *failure, where it stored none (FailedNoRoom for a write that stores nothing and says nothing).
+// WriteAt (replace/bytes_at.h) writes until every byte is stored.
+int32_t PlatformWritePart(int32_t file, uint64_t offset, const void *data, uint32_t size,
+                          FileFailure *failure);
 
 // The file's length in bytes; false where it cannot be told.
 bool PlatformFileLength(int32_t file, uint64_t *length);
@@ -238,9 +240,8 @@ enum StateFault : int32_t {
 // where it can.
 bool PlatformStateIsSafe(StateFault *fault, char *folder, uint32_t room);
 
-// Makes the state file name (and its folder), for reading and writing, and holds it: a file of
-// that name that no other copy holds, left by a copy that ended, is removed first. -1, with
-// *failure, where it cannot, or another copy holds one of that name.
+// Makes the state file name (and its folder), for reading and writing, and holds it; -1, with
+// *failure, where it cannot, or a file of that name is there (FailedForNow).
 int32_t PlatformCreateStateFile(const char *name, FileFailure *failure);
 
 // Opens the state file name for reading and writing, and holds it; -1 where it is not there, or

@@ -7,6 +7,7 @@
 #include "payload/expand.h"
 #include "payload/record.h"
 #include "platform/platform.h"
+#include "replace/bytes_at.h"
 #include "replace/stored_payload.h"
 #include "replace/way_back.h"
 #include "shared/characters.h"
@@ -92,7 +93,7 @@ ExtractStatus WriteInPlace(const char *targetPath, const char *payloadName, int3
         PlatformCloseFile(file);
         PutBack();
         status = Failed(failure, payloadName);
-    } else if (!PlatformWriteAt(file, 0, ExpandBuffer, uint32_t(expanded), &failure) ||
+    } else if (!WriteAt(file, 0, ExpandBuffer, uint32_t(expanded), &failure) ||
                !PlatformSetLength(file, uint32_t(expanded))) {
         // The box comes while the file is still open, as a short write's does.
         PlatformTell(TooLargeText, payloadName);

@@ -12,6 +12,7 @@
 
 #include "payload/expand.h"
 #include "platform/platform.h"
+#include "replace/bytes_at.h"
 #include "replace/stored_payload.h"
 #include "replace/way_back_format.h"
 #include "shared/crc64.h"
@@ -46,7 +47,7 @@ struct FileSource {
     int32_t file;
     bool Length(uint64_t *length) const { return PlatformFileLength(file, length); }
     bool ReadAt(uint64_t offset, void *data, uint32_t size) const {
-        return PlatformReadAt(file, offset, data, size);
+        return ::ReadAt(file, offset, data, size);
     }
 };
 
@@ -57,12 +58,12 @@ bool Copy(int32_t source, uint64_t from, int32_t target, uint64_t to, uint64_t l
     uint64_t crc = Crc64Start;
     while (length > 0) {
         const uint32_t want = length < sizeof Chunk ? uint32_t(length) : uint32_t(sizeof Chunk);
-        if (!PlatformReadAt(source, from, Chunk, want)) {
+        if (!ReadAt(source, from, Chunk, want)) {
             *failure = FailedBroken;
             return false;
         }
         crc = Crc64Update(crc, Chunk, want);
-        if (!PlatformWriteAt(target, to, Chunk, want, failure)) return false;
+        if (!WriteAt(target, to, Chunk, want, failure)) return false;
         from += want, to += want, length -= want;
     }
     *checksum = Crc64Finish(crc);
@@ -76,7 +77,7 @@ bool ChecksumOfAll(int32_t file, uint64_t *checksum) {
     uint64_t crc = Crc64Start;
     for (uint64_t at = 0; at < size;) {
         const uint32_t want = size - at < sizeof Chunk ? uint32_t(size - at) : sizeof Chunk;
-        if (!PlatformReadAt(file, at, Chunk, want)) return false;
+        if (!ReadAt(file, at, Chunk, want)) return false;
         if (at == 0) std::memset(Chunk + WayBackChecksumAt, 0, 8);
         crc = Crc64Update(crc, Chunk, want);
         at += want;
@@ -115,12 +116,12 @@ WrittenSoFar WrittenSoFarOf(int32_t file, int32_t wayBack, const WayBackHeader &
     uint64_t oldCrc = Crc64Start;
     for (uint64_t at = 0; at < length && (allOld || allNew || torn);) {
         const uint32_t want = length - at < sizeof Chunk ? uint32_t(length - at) : sizeof Chunk;
-        if (!PlatformReadAt(file, at, Chunk, want)) return Another;
+        if (!ReadAt(file, at, Chunk, want)) return Another;
         // The old bytes of this chunk, as far as there are any.
         const uint32_t oldHere = at >= oldLength         ? 0
                                  : oldLength - at < want ? uint32_t(oldLength - at)
                                                          : want;
-        if (whole && oldHere && !PlatformReadAt(wayBack, header.BytesAt() + at, OldChunk, oldHere))
+        if (whole && oldHere && !ReadAt(wayBack, header.BytesAt() + at, OldChunk, oldHere))
             return Another;
         oldCrc = Crc64Update(oldCrc, Chunk, oldHere);
         for (uint32_t block = 0; block < want; block += BlockSize) {
@@ -259,6 +260,9 @@ bool KeepWayBack(int32_t file, const char *path, const char *payloadName, const 
     char making[40];
     std::snprintf(KeptName, sizeof KeptName, "%s%016" PRIx64, NameStart, hash);
     std::snprintf(making, sizeof making, "%s%016" PRIx64, MakingStart, hash);
+    // One left by a copy that ended goes first; one that another copy holds keeps the name.
+    const int32_t left = PlatformOpenStateFile(making);
+    if (left >= 0) PlatformRemoveStateFile(left, making);
     const int32_t wayBack = PlatformCreateStateFile(making, failure);
     if (wayBack < 0) return false;
     // The path, the name and the old bytes, then the header with their checksums, and last the
@@ -266,19 +270,18 @@ bool KeepWayBack(int32_t file, const char *path, const char *payloadName, const 
     *failure = FailedBroken;
     uint8_t bytes[WayBackHeaderSize];
     bool kept =
-        PlatformWriteAt(wayBack, WayBackHeaderSize, absolute, header.pathLength, failure) &&
-        PlatformWriteAt(wayBack, WayBackHeaderSize + header.pathLength, payloadName,
-                        header.payloadNameLength, failure) &&
+        WriteAt(wayBack, WayBackHeaderSize, absolute, header.pathLength, failure) &&
+        WriteAt(wayBack, WayBackHeaderSize + header.pathLength, payloadName,
+                header.payloadNameLength, failure) &&
         Copy(file, 0, wayBack, header.BytesAt(), header.oldLength, &header.oldChecksum, failure);
     if (kept) {
         EncodeWayBackHeader(header, bytes);
-        kept = PlatformWriteAt(wayBack, 0, bytes, sizeof bytes, failure) &&
+        kept = WriteAt(wayBack, 0, bytes, sizeof bytes, failure) &&
                ChecksumOfAll(wayBack, &header.checksum);
     }
     if (kept) {
         EncodeWayBackHeader(header, bytes);
-        kept =
-            PlatformWriteAt(wayBack, 0, bytes, sizeof bytes, failure) && PlatformFlushFile(wayBack);
+        kept = WriteAt(wayBack, 0, bytes, sizeof bytes, failure) && PlatformFlushFile(wayBack);
     }
     // Named only once whole and durable, where no other way back of the file is.
     if (kept && !PlatformNameStateFile(wayBack, making, KeptName)) {

@@ -252,28 +252,21 @@ int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
     return written < 0 ? -1 : int32_t(written);
 }
 
-bool PlatformReadAt(int32_t file, uint64_t offset, void *data, uint32_t size) {
-    for (char *p = static_cast<char *>(data); size > 0;) {
-        const ssize_t n = pread(file, p, size, off_t(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n, size -= uint32_t(n), offset += uint64_t(n);
+int32_t PlatformReadPart(int32_t file, uint64_t offset, void *data, uint32_t size) {
+    ssize_t n;
+    while ((n = pread(file, data, size, off_t(offset))) < 0 && errno == EINTR) {
     }
-    return true;
+    return n < 0 ? -1 : int32_t(n);
 }
 
-bool PlatformWriteAt(int32_t file, uint64_t offset, const void *data, uint32_t size,
-                     FileFailure *failure) {
-    for (const char *p = static_cast<const char *>(data); size > 0;) {
-        const ssize_t n = pwrite(file, p, size, off_t(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            *failure = n < 0 ? FailureOf(errno) : FailedNoRoom;
-            return false;
-        }
-        p += n, size -= uint32_t(n), offset += uint64_t(n);
+int32_t PlatformWritePart(int32_t file, uint64_t offset, const void *data, uint32_t size,
+                          FileFailure *failure) {
+    ssize_t n;
+    while ((n = pwrite(file, data, size, off_t(offset))) < 0 && errno == EINTR) {
     }
-    return true;
+    if (n > 0) return int32_t(n);
+    *failure = n < 0 ? FailureOf(errno) : FailedNoRoom;
+    return -1;
 }
 
 bool PlatformFileLength(int32_t file, uint64_t *length) {

@@ -132,12 +132,6 @@ int32_t PlatformCreateStateFile(const char *name, FileFailure *failure) {
     *failure = FailedRefused;
     char path[PATH_MAX];
     if (!StateFolder(true) || !StatePath(name, path)) return -1;
-    // One left by a copy that ended goes first; one that another copy holds keeps the name.
-    const int left = OpenHeld(path, 0);
-    if (left >= 0) {
-        unlink(path);
-        close(left);
-    }
     const int fd = OpenHeld(path, O_CREAT | O_EXCL);
     if (fd < 0) {
         *failure = errno == ENOSPC || errno == EDQUOT        ? FailedNoRoom

@@ -1,6 +1,8 @@
-// SetFileInformationByHandle and GetFinalPathNameByHandleW, which Windows has from Vista on, looked
-// up where they are called so that the image starts on a Windows without them; there each call
-// fails with ERROR_CALL_NOT_IMPLEMENTED.
+// What the Windows platform's calls on files share: SetFileInformationByHandle and
+// GetFinalPathNameByHandleW, which Windows has from Vista on, looked up where they are called so
+// that the image starts on a Windows without them (there each call fails with
+// ERROR_CALL_NOT_IMPLEMENTED); a removal that looks whether it removed; and the handle of a
+// runtime's file descriptor.
 #pragma once
 
 #include <io.h>
@@ -29,6 +31,13 @@ inline bool FinalPath(HANDLE file, wchar_t *path, DWORD room) {
     const Call call = Kernel32<Call>("GetFinalPathNameByHandleW");
     const DWORD length = call ? call(file, path, room, FILE_NAME_NORMALIZED) : 0;
     return length > 0 && length < room;
+}
+
+// Removes the file at path (UTF-16): true where nothing is there afterwards. Whether it is removed
+// is asked again, as DeleteFileW may report a file removed that Wine could not remove.
+inline bool RemoveAndSee(const wchar_t *path) {
+    DeleteFileW(path);
+    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
 }
 
 // The system's handle of a runtime's file descriptor.

@@ -108,9 +108,7 @@ bool ClearName(const wchar_t *path) {
         DeleteFileW(ScratchPath);
         return false;
     }
-    // DeleteFileW may report a file removed that Wine could not remove.
-    DeleteFileW(path);
-    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
+    return RemoveAndSee(path);
 }
 
 // 100-nanosecond steps between 1601-01-01 and 1970-01-01, both 00:00:00 UTC.
@@ -267,33 +265,27 @@ int32_t PlatformWrite(int32_t file, const void *data, uint32_t size) {
     return _write(file, data, size);
 }
 
-bool PlatformReadAt(int32_t file, uint64_t offset, void *data, uint32_t size) {
-    for (char *p = static_cast<char *>(data); size > 0;) {
-        OVERLAPPED at = {};
-        at.Offset = DWORD(offset);
-        at.OffsetHigh = DWORD(offset >> 32);
-        DWORD read = 0;
-        if (!ReadFile(HandleOf(file), p, size, &read, &at) || read == 0) return false;
-        p += read, size -= read, offset += read;
-    }
-    return true;
+int32_t PlatformReadPart(int32_t file, uint64_t offset, void *data, uint32_t size) {
+    OVERLAPPED at = {};
+    at.Offset = DWORD(offset);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD read = 0;
+    // The end of the file fails with ERROR_HANDLE_EOF where a read at an offset meets it.
+    if (ReadFile(HandleOf(file), data, size, &read, &at)) return int32_t(read);
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
-bool PlatformWriteAt(int32_t file, uint64_t offset, const void *data, uint32_t size,
-                     FileFailure *failure) {
-    for (const char *p = static_cast<const char *>(data); size > 0;) {
-        OVERLAPPED at = {};
-        at.Offset = DWORD(offset);
-        at.OffsetHigh = DWORD(offset >> 32);
-        DWORD written = 0;
-        if (!WriteFile(HandleOf(file), p, size, &written, &at) || written == 0) {
-            *failure = written == 0 && GetLastError() == ERROR_SUCCESS ? FailedNoRoom
-                                                                       : FailureOf(GetLastError());
-            return false;
-        }
-        p += written, size -= written, offset += written;
-    }
-    return true;
+int32_t PlatformWritePart(int32_t file, uint64_t offset, const void *data, uint32_t size,
+                          FileFailure *failure) {
+    OVERLAPPED at = {};
+    at.Offset = DWORD(offset);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD written = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (WriteFile(HandleOf(file), data, size, &written, &at) && written > 0)
+        return int32_t(written);
+    *failure = GetLastError() == ERROR_SUCCESS ? FailedNoRoom : FailureOf(GetLastError());
+    return -1;
 }
 
 bool PlatformFileLength(int32_t file, uint64_t *length) {
@@ -397,9 +389,7 @@ bool PlatformReplaceFile(const char *narrowFrom, const char *narrowTo, FileFailu
 bool PlatformRemoveFile(const char *narrow) {
     wchar_t path[PathRoom];
     if (!WidenPath(narrow, path)) return false;
-    // DeleteFileW may report a file removed that Wine could not remove.
-    DeleteFileW(path);
-    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
+    return RemoveAndSee(path);
 }
 
 void PlatformWait(uint32_t milliseconds) {

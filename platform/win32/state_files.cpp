@@ -108,13 +108,6 @@ int Descriptor(HANDLE file) {
     return descriptor;
 }
 
-// Marks the file open as handle to go when it is closed, and closes it.
-void Discard(HANDLE handle) {
-    FILE_DISPOSITION_INFO disposition = {TRUE};
-    SetFileInformation(handle, FileDispositionInfo, &disposition, sizeof disposition);
-    CloseHandle(handle);
-}
-
 } // namespace
 
 bool PlatformStateIsSafe(StateFault *fault, char *folder, uint32_t room) {
@@ -131,9 +124,6 @@ bool PlatformStateIsSafe(StateFault *fault, char *folder, uint32_t room) {
 int32_t PlatformCreateStateFile(const char *name, FileFailure *failure) {
     *failure = FailedRefused;
     if (!StateFolder(true)) return -1;
-    // One left by a copy that ended goes first; one that another copy holds keeps the name.
-    const HANDLE left = OpenHeld(name, OPEN_EXISTING);
-    if (left != INVALID_HANDLE_VALUE) Discard(left);
     const HANDLE file = OpenHeld(name, CREATE_NEW);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -172,9 +162,7 @@ bool PlatformRemoveStateFile(int32_t file, const char *name) {
     _close(file);
     wchar_t path[PathRoom];
     if (!StatePath(Folder, name, path)) return false;
-    // DeleteFileW may report a file removed that Wine could not remove.
-    if (!marked) DeleteFileW(path);
-    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
+    return marked ? GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES : RemoveAndSee(path);
 }
 
 void PlatformForEachStateFile(const char *start, void (*visit)(const char *name, void *context),
