@@ -9,7 +9,7 @@ from pathlib import Path
 from typing import Dict, List, Optional
 
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
-from support import SetUpError, damaged_copy, step
+from support import SetUpError, damaged_copy, expanded_records
 from user_reg import Value, sz
 
 # What Wine keeps on drive C: of its own, which a case neither makes nor checks.
@@ -49,12 +49,8 @@ class GamePrefix:
         return path
 
     def expand_records(self):
-        """What the program must write: its two records, expanded by olvan-pack."""
-        for record in ("OLVAN.PCK", "12QAAS03.PCK"):
-            out = self.work / (record + ".expanded")
-            step(f"expanding {record}", [str(self.build / "olvan-pack"), "expand",
-                                         str(self.build / "resources" / record), str(out)], self.work / "setup.log")
-            self.expected[record] = out.read_bytes()
+        """What the program must write: its two records, expanded."""
+        self.expected = dict(expanded_records(self.build))
 
     def keep_drives(self):
         """Takes the prefix's drives as they are now for the ones that every case starts with."""

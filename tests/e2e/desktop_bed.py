@@ -442,3 +442,16 @@ class Session:
         subprocess.run(["xdotool", "mousemove", str(client.x + 40), str(client.y + 40), "click", "1"],
                        env=self.x.env(), check=True, timeout=10)
         time.sleep(0.5)
+
+
+# What the boxes say, as OCR reads it back (no spaces): the update's own, in Japanese in every
+# locale, and the program's own, in Japanese under ja_JP.UTF-8 (the desktop's locale here unless a
+# case says otherwise) and in English under C.
+CONFIRM = "書き換えてよろしいですか"
+FINISHED = "更新が終了しました"
+SEVERAL = "複数見つかりました"
+NONE_FOUND = "見つかりませんでした"
+NOTE = "フィックス"  # the prefix named below the confirmation (プ and ブ look alike to OCR)
+NOTE_IN_ENGLISH, SEVERAL_IN_ENGLISH = "Wineprefix:", "Severalcopies"
+# SDL draws with the X server's small bitmap fonts, which OCR reads less well.
+SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL = "いですか", "データー", "見つかりました"

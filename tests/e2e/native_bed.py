@@ -1,16 +1,20 @@
-"""The native program in the end-to-end table: a plain prefix (no Wine, no display), the program run
-with its boxes on the terminal, and the parser of what the terminal shows."""
+"""The native program's beds: NativePrefix, the end-to-end table's (a plain prefix, no Wine, no
+display, the program's boxes on the terminal); NativeGame, the game in a plain prefix with the
+player's home beside it, for the tests that run the program themselves, under strace, killed or
+side by side; run_command, the program run as a command in a home of its own; and the parser of
+what the terminal shows."""
 
-import os
+import contextlib
 import re
 import shutil
 import subprocess
 from pathlib import Path
-from typing import Dict, List, Optional
+from typing import Dict, List, Optional, Sequence, Tuple
 
 from bed import GamePrefix
+from plain_prefix import OLD_EXECUTABLE, OLD_VOICE, make_plain_prefix
+from support import TEXTS, as_player, environment, expanded_records, hand_over
 from user_reg import Value, write_user_reg
-
 
 class NativePrefix(GamePrefix):
     """A plain prefix, dosdevices/c: and a user.reg, for the native program: no Wine, no display.
@@ -25,12 +29,11 @@ class NativePrefix(GamePrefix):
         65534, who owns the prefix), where this runs as root."""
         super().__init__(work, build)
         self.programs = programs
-        self.as_player = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] \
-            if player and os.geteuid() == 0 else []
+        self.player = player
 
     def hand_over(self, path: Path):
-        if self.as_player:
-            subprocess.run(["chown", "-R", "-h", "65534:65534", str(path)], check=True)
+        if self.player:
+            hand_over(path)
 
     def start(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -65,14 +68,112 @@ class NativePrefix(GamePrefix):
             answers += "\n" * 8
         # The prefix named, as the player names it: the one that holds no game included. The
         # program's own texts in English.
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME", "LC_ALL", "LC_MESSAGES",
-                            "LANGUAGE")}
-        env.update(HOME=str(self.work / "home"), LANG="C")
-        run = subprocess.run(self.as_player + [str(program), "--prefix", str(self.root), *case.args],
-                             input=answers.encode(),
-                             capture_output=True, env=env, cwd=self.start_folder(case), timeout=60)
+        run = subprocess.run((as_player() if self.player else []) + [str(program), "--prefix", str(self.root),
+                                                                     *case.args],
+                             input=answers.encode(), capture_output=True, env=environment(HOME=str(self.work / "home")),
+                             cwd=self.start_folder(case), timeout=60)
         return parse_terminal_boxes(run.stdout.decode()), run.returncode
+
+
+GAME = "drive_c/Games/Olvan"
+VOICE = "VOICE/KELO/10226A_A/12QAAS03.PCM"
+PUT_BACK = "The last update was interrupted while it wrote this file, which has been put back as it was:\n\n{}"
+TORN = ("The last update was interrupted while it wrote this file, which is left half-written and cannot be "
+        "put back:\n\n{}\n\nRun the update again to write it whole.")
+
+
+class NativeGame:
+    """The game installed in a plain prefix, work/prefix, and the player's home beside it,
+    work/home, where the native program keeps its state: the bed of the tests that run the native
+    program themselves, killed, under strace or side by side. It is also the bed of
+    way_back_cases.py's table."""
+
+    def __init__(self, work: Path, build: Path, voice: bool = True, in_place: bool = False,
+                 old: bytes = OLD_EXECUTABLE, folder: str = r"C:\Games\Olvan"):
+        """voice: the voice file installed too. in_place: the game's folders take no new file, and
+        the game and the home are the player's, who runs the program (where this runs as root), so
+        that each file is written in place. old: the executable as installed; folder: the game's
+        folder as the registry names it."""
+        shutil.rmtree(work, ignore_errors=True)
+        work.mkdir(parents=True)
+        self.work, self.program = work, build / "olvan-update"
+        self.prefix = make_plain_prefix(work / "prefix", folder)
+        self.game = self.prefix / GAME
+        self.exe = (self.game / "OLVAN.EXE").resolve()
+        self.voice = self.game / VOICE
+        self.old, self.new = old, expanded_records(build)["OLVAN.PCK"]
+        self.exe.write_bytes(old)
+        if voice:
+            self.voice.parent.mkdir(parents=True)
+            self.voice.write_bytes(OLD_VOICE)
+        self.home = work / "home"
+        self.home.mkdir()
+        self.state = self.home / ".local/state/olvan-update"
+        self.player = as_player() if in_place else []
+        if in_place:
+            hand_over(self.prefix, self.home)
+            for made in (self.game, self.voice.parent) if voice else (self.game,):
+                made.chmod(0o555)
+
+    def env(self, **settings: str) -> Dict[str, str]:
+        """The environment of a run: the player's home, the prefix named, and settings."""
+        return environment(HOME=str(self.home), WINEPREFIX=str(self.prefix), **settings)
+
+    def command(self, *args: str) -> List[str]:
+        return self.player + [str(self.program), *args]
+
+    def run(self, *args: str, answers: Optional[str] = None, under: Sequence[str] = (),
+            env: Optional[Dict[str, str]] = None, cwd: Optional[Path] = None,
+            timeout: int = 60) -> subprocess.CompletedProcess:
+        """A run of the program with args, in the work folder unless cwd names another, its answers
+        on standard input (none: standard input is /dev/null), under a command that traces it."""
+        return subprocess.run([*under, *self.command(*args)], env=env or self.env(), cwd=cwd or self.work,
+                              input=None if answers is None else answers.encode(),
+                              stdin=subprocess.DEVNULL if answers is None else None, capture_output=True,
+                              timeout=timeout)
+
+    def start(self, *args: str, **kwargs) -> subprocess.Popen:
+        """A run of the program with args, left running, its output to be read."""
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        return subprocess.Popen(self.command(*args), env=kwargs.pop("env", None) or self.env(), cwd=self.work,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+
+    def boxes(self, answers: str, *args: str, **kwargs) -> List[Tuple[str, str]]:
+        """The boxes of a run answered with answers, as (caption, text)."""
+        ran = self.run(*args, answers=answers, **kwargs)
+        return [(caption, text) for caption, _, text, _ in parse_terminal_boxes(ran.stdout.decode())]
+
+    def files(self) -> List[str]:
+        """What the game's folder holds, each by its path below it."""
+        return sorted(str(p.relative_to(self.game)) for p in self.game.rglob("*"))
+
+    def way_backs(self) -> List[Path]:
+        return sorted(self.state.glob("way-back-*"))
+
+    def set_aside(self) -> List[Path]:
+        return sorted(self.state.glob("set-aside-*"))
+
+    def killed_in_write(self, *args: str, cwd: Optional[Path] = None):
+        """A run killed at its first write into the executable."""
+        self.run("--yes", *args, cwd=cwd,
+                 under=["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(self.exe), "-e", "trace=pwrite64",
+                        "-e", "inject=pwrite64:signal=KILL:when=1"])
+
+    def folder_open(self):
+        # Root writes in the game's folder as it is.
+        return contextlib.nullcontext()
+
+    def next_run(self) -> List[Tuple[str, str]]:
+        return self.boxes("c\n")
+
+    def put_back_text(self) -> str:
+        return PUT_BACK.format(self.exe)
+
+    def torn_text(self) -> str:
+        return TORN.format(self.exe)
+
+    def confirm_text(self) -> str:
+        return TEXTS["ConfirmText"]
 
 
 TERMINAL_BUTTONS = {"[OK]": "OK", "[OK] [Cancel]": "OK Cancel", "[Retry] [Cancel]": "Retry Cancel",
@@ -113,10 +214,6 @@ def run_command(program: Path, home: Path, args: List[str] = (), answers: str = 
     """Runs the native program as a command in a home of its own, without a display or a prefix
     named, in the C locale unless env names another, its answers on standard input. env adds to
     the environment; "{home}" in a value stands for home."""
-    environment = {k: v for k, v in os.environ.items()
-                   if k not in ("WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                "WINE_PREFIXES", "LC_ALL", "LC_MESSAGES", "LANGUAGE")}
-    environment.update(HOME=str(home), LANG="C")
-    environment.update({k: v.replace("{home}", str(home)) for k, v in (env or {}).items()})
+    settings = {k: v.replace("{home}", str(home)) for k, v in dict(HOME=str(home), **(env or {})).items()}
     return subprocess.run([str(program), *args], input=answers.encode(), stdout=stdout,
-                          stderr=subprocess.PIPE, env=environment, cwd=home, timeout=60)
+                          stderr=subprocess.PIPE, env=environment(**settings), cwd=home, timeout=60)

@@ -1,12 +1,15 @@
 """What every test of the end-to-end tests uses: the program's texts as the tests expect them, the
-set-up steps that stop with the step's name and log where they fail, and whether a test that lacks
-what it needs must fail rather than skip."""
+set-up steps that stop with the step's name and log where they fail, whether a test that lacks what
+it needs must fail rather than skip, the player who runs the program where the tests run as root,
+the environment that a run takes, the payloads that the program writes, and a program damaged."""
 
+import functools
 import os
 import shutil
 import subprocess
+import tempfile
 from pathlib import Path
-from typing import Dict, List
+from typing import Dict, List, Optional
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 
@@ -51,6 +54,54 @@ def need(*tools: str):
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         cannot_run("missing " + ", ".join(missing) + " (scripts/install-deps installs them)")
+
+
+# The player who runs the program where the tests run as root: nobody, who owns what a test hands
+# over, and for whom the file system's permissions hold, as they do not for root.
+PLAYER_ID = 65534
+
+
+def as_player() -> List[str]:
+    """What runs a command as the player where this runs as root (put before it), else nothing."""
+    return ["setpriv", f"--reuid={PLAYER_ID}", f"--regid={PLAYER_ID}", "--clear-groups", "--"] \
+        if os.geteuid() == 0 else []
+
+
+def hand_over(*paths: Path):
+    """Makes what the test made the player's, where this runs as root: the paths and all below
+    them, links themselves rather than what they name."""
+    if os.geteuid() == 0:
+        subprocess.run(["chown", "-R", "-h", f"{PLAYER_ID}:{PLAYER_ID}", *map(str, paths)], check=True)
+
+
+# What a run of the program takes from nowhere but the test: where it shows boxes, which prefix
+# and folders it takes, and its language (the C locale unless a test says otherwise).
+LEADS_ELSEWHERE = ("DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINE_PREFIXES", "XDG_STATE_HOME", "XDG_DATA_HOME",
+                   "XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "OLVAN_BOXES")
+
+
+def environment(base: Optional[Dict[str, str]] = None, **settings: str) -> Dict[str, str]:
+    """The environment of a run of the program: base's (this process's where none is given), but for
+    what leads elsewhere, in the C locale, with settings."""
+    env = {k: v for k, v in (os.environ if base is None else base).items() if k not in LEADS_ELSEWHERE}
+    env["LANG"] = "C"
+    env.update(settings)
+    return env
+
+
+@functools.lru_cache(maxsize=None)
+def expanded_records(build: Path) -> Dict[str, bytes]:
+    """What the program writes: its two records, expanded by olvan-pack, by the record's name."""
+    expanded = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for record in ("OLVAN.PCK", "12QAAS03.PCK"):
+            out = Path(folder) / record
+            made = subprocess.run([str(build / "olvan-pack"), "expand", str(build / "resources" / record), str(out)],
+                                  capture_output=True)
+            if made.returncode != 0:
+                raise SetUpError(f"expanding {record} failed: {made.stderr.decode(errors='replace')}")
+            expanded[record] = out.read_bytes()
+    return expanded
 
 
 def step(what: str, command: List[str], log: Path, **kwargs):

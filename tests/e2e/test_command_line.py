@@ -16,7 +16,7 @@ import pytest
 
 from native_bed import NATIVE_TEXTS, run_command
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix, patched
-from support import TEXTS, damaged_copy
+from support import TEXTS, damaged_copy, environment
 
 JAPANESE = re.compile(r"[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]")
 SPECIFIED = [text for name, text in TEXTS.items() if name != "AppCaption"]
@@ -298,9 +298,7 @@ def test_no_display_and_no_terminal(speaker, home, args, code, patches):
     with open(home / "log", "wb") as log:
         ran = subprocess.run([str(speaker.program), "--prefix", str(prefix), *args], stdin=subprocess.DEVNULL,
                              stdout=log, stderr=subprocess.PIPE, timeout=60,
-                             env=dict({k: v for k, v in os.environ.items()
-                                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LANGUAGE")},
-                                      LANG=speaker.lang))
+                             env=environment(HOME=str(home), LANG=speaker.lang))
     assert ran.returncode == code and patched(prefix) == patches, ran.stderr
     said = ran.stderr.decode()
     if code:

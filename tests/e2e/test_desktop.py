@@ -7,7 +7,6 @@ a program hidden in a mount namespace): GTK, zenity, kdialog, SDL, and at last n
 be silent. Besides, the same on Wayland (Weston, nested in the X server, which takes its keys)."""
 
 import dataclasses
-import os
 import subprocess
 import time
 from pathlib import Path
@@ -15,22 +14,13 @@ from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
 import pytest
 
-from desktop_bed import GTK, KDIALOG, SDL, ZENITY, Desktop, Launched, NoWindow, XServer, missing_for_desktop, open_desktop
-from plain_prefix import OLD_EXECUTABLE, make_plain_prefix
+from desktop_bed import (CONFIRM, FINISHED, GTK, KDIALOG, NONE_FOUND, NOTE, NOTE_IN_ENGLISH, SDL, SDL_CONFIRM,
+                         SDL_FINISHED, SEVERAL, SEVERAL_IN_ENGLISH, ZENITY, Desktop, Launched, NoWindow,
+                         XServer, missing_for_desktop, open_desktop)
+from homes import (MENU_FOLDER, THREE, copies, game_copies, home_prefix, menu_entry, patched_copies,
+                   somewhere)
+from plain_prefix import OLD_EXECUTABLE
 from support import need
-
-# What the boxes say, as OCR reads it back (no spaces): the update's own, in Japanese in every
-# locale, and the program's own, in Japanese under ja_JP.UTF-8 (the desktop's locale here unless a
-# case says otherwise) and in English under C.
-CONFIRM = "書き換えてよろしいですか"
-FINISHED = "更新が終了しました"
-SEVERAL = "複数見つかりました"
-NONE_FOUND = "見つかりませんでした"
-NOTE = "フィックス"  # the prefix named below the confirmation (プ and ブ look alike to OCR)
-NOTE_IN_ENGLISH, SEVERAL_IN_ENGLISH = "Wineprefix:", "Severalcopies"
-# SDL draws with the X server's small bitmap fonts, which OCR reads less well.
-SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL = "いですか", "データー", "見つかりました"
-
 
 @pytest.fixture(scope="module")
 def desktop(build):
@@ -44,41 +34,6 @@ def home(desktop, request) -> Path:
     home = desktop.work / "homes" / request.node.name.replace("/", "_")[:80] / "ユーザー"
     home.mkdir(parents=True)
     return home
-
-
-# -- homes ------------------------------------------------------------------------------------------
-
-def copies(*folders: str):
-    """A copy of the game in each folder below the home, each used later than the one before."""
-    def make(home: Path):
-        for i, folder in enumerate(folders):
-            prefix = make_plain_prefix(home / folder)
-            os.utime(prefix / "user.reg", (1700000000 + i * 1000, 1700000000 + i * 1000))
-    return make
-
-
-def home_prefix(name: str):
-    """A prefix that no launcher lists, in the home (~/.wine32), as Wine makes it."""
-    def make(home: Path):
-        make_plain_prefix(home / name)
-        (home / name / "system.reg").write_text("WINE REGISTRY Version 2\n")
-    return make
-
-
-def menu_entry(home: Path):
-    """A prefix outside every launcher's folders, named only by the entry that Wine's menu builder
-    wrote for the game's Start Menu shortcut."""
-    prefix = make_plain_prefix(home / "ゲーム/olvan")
-    entry = home / ".local/share/applications/wine/Programs/Olvan/Olvan.desktop"
-    entry.parent.mkdir(parents=True)
-    lnk = r"C:\\\\users\\\\player\\\\Start\\ Menu\\\\Programs\\\\Olvan\\\\Olvan.lnk"
-    entry.write_text(f'[Desktop Entry]\nName=Olvan\nExec=env WINEPREFIX="{prefix}" wine {lnk}\n'
-                     "Type=Application\nStartupNotify=true\n", encoding="utf-8")
-
-
-def somewhere(home: Path):
-    """A copy in a folder that no search looks at."""
-    make_plain_prefix(home / "ゲーム/olvan prefix")
 
 
 # -- the cases ----------------------------------------------------------------------------------------
@@ -105,7 +60,6 @@ BOX = "^Olvan update"
 # The confirmation names the copy that it writes, whether it was found alone or chosen.
 CONFIRMED = [Step(BOX, [CONFIRM, NOTE]), Step(BOX, [FINISHED])]
 CONFIRMED_IN_ENGLISH = [Step(BOX, [CONFIRM, NOTE_IN_ENGLISH]), Step(BOX, [FINISHED])]
-THREE = copies(".wine", ".local/share/wineprefixes/olvan", ".local/share/bottles/bottles/オルヴァン")
 # The window lists the copy used last first: the bottle, the winetricks prefix, ~/.wine.
 SECOND = [Step(BOX, [SEVERAL], ["Down", "Return"])] + CONFIRMED
 
@@ -125,8 +79,9 @@ CASES = [
                  Step("ゲームのフォルダー", paste="ゲーム/olvan prefix/drive_c/Games/Olvan")] + CONFIRMED,
                 ["ゲーム/olvan prefix"]),
     DesktopCase("none found, and none chosen", somewhere, [Step(BOX, [NONE_FOUND], ["Escape"])], []),
-    DesktopCase("~/.wine32", home_prefix(".wine32"), CONFIRMED, [".wine32"]),
-    DesktopCase("a prefix named only by its menu entry", menu_entry, CONFIRMED, ["ゲーム/olvan"]),
+    DesktopCase("~/.wine32", lambda home: home_prefix(home / ".wine32"), CONFIRMED, [".wine32"]),
+    DesktopCase("a prefix named only by its menu entry", menu_entry(MENU_FOLDER, "ゲーム/olvan"), CONFIRMED,
+                ["ゲーム/olvan"]),
     # The other backends that show a box. zenity needs GTK 3 as well: where GTK cannot be loaded,
     # zenity cannot start either here (zenity 4 needs GTK 4), so OLVAN_BOXES takes it alone.
     # zenity's list opens with the radio of the copy used last set; OK is two Tabs away, as zenity
@@ -146,16 +101,6 @@ CASES = [
                 [Step(BOX, [], ["Escape"]), Step(BOX), Step(BOX, [SDL_CONFIRM]), Step(BOX, [SDL_FINISHED])],
                 [".local/share/wineprefixes/olvan"], hide=[GTK, ZENITY, KDIALOG]),
 ]
-
-
-def game_copies(home: Path) -> List[str]:
-    """Every copy of the game below the home, by its prefix."""
-    return sorted(str(exe.parents[3].relative_to(home)) for exe in home.rglob("OLVAN.EXE"))
-
-
-def patched_copies(home: Path, before: Sequence[str]) -> List[str]:
-    """The copies of before (prefixes below the home) whose executable is no longer the one installed."""
-    return [c for c in before if (home / c / "drive_c/Games/Olvan/OLVAN.EXE").read_bytes() != OLD_EXECUTABLE]
 
 
 def go_through(desktop: Desktop, steps: Sequence[Step], home: Path, x: Optional[XServer] = None,

@@ -16,11 +16,11 @@ from typing import Dict, Sequence
 
 import pytest
 
-from desktop_bed import GTK, KDIALOG, ZENITY, Client, Session, missing_for_sessions, open_desktop
+from desktop_bed import (CONFIRM, FINISHED, GTK, KDIALOG, NOTE, SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL, SEVERAL,
+                         ZENITY, Client, Session, missing_for_sessions, open_desktop)
+from homes import THREE, copies, game_copies, patched_copies
 from plain_prefix import make_plain_prefix
 from support import SetUpError
-from test_desktop import CONFIRM, FINISHED, NOTE, SDL_CONFIRM, SDL_FINISHED, SDL_SEVERAL, SEVERAL, THREE, \
-    copies, game_copies, patched_copies
 
 SCREEN = (1280, 1024)
 TITLE = "^Olvan update"

@@ -20,61 +20,21 @@ from typing import Dict, List, Optional
 
 import pytest
 
-from native_bed import parse_terminal_boxes
-from plain_prefix import OLD_EXECUTABLE, OLD_VOICE, make_plain_prefix
-from support import TEXTS, cannot_run, need
-
-GAME = "drive_c/Games/Olvan"
-VOICE = "VOICE/KELO/10226A_A/12QAAS03.PCM"
-
-
-def install(path: Path) -> Path:
-    prefix = make_plain_prefix(path)
-    (prefix / GAME / VOICE).parent.mkdir(parents=True)
-    (prefix / GAME / VOICE).write_bytes(OLD_VOICE)
-    return prefix
-
-
-def game_files(prefix: Path) -> List[str]:
-    return sorted(str(p.relative_to(prefix / GAME)) for p in (prefix / GAME).rglob("*"))
-
+from native_bed import VOICE, NativeGame, parse_terminal_boxes
+from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
+from support import TEXTS, cannot_run, expanded_records, need
 
 INSTALLED = ["OLVAN.EXE", "VOICE", "VOICE/KELO", "VOICE/KELO/10226A_A", VOICE]
 # The new files, as a run that ends before it has moved them leaves them.
 LEFTOVERS = ("olvan.ex~", "VOICE/KELO/10226A_A/12QAAS03.pc~")
 
 
-def home_of(prefix: Path) -> Path:
-    """The player's home of a prefix's runs, where a file written in place keeps its way back."""
-    home = prefix.parent / (prefix.name + "-home")
-    home.mkdir(exist_ok=True)
-    return home
-
-
-def environment(prefix: Path) -> Dict[str, str]:
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME")}
-    env["WINEPREFIX"] = str(prefix)
-    env["HOME"] = str(home_of(prefix))
-    return env
-
-
-def way_backs(prefix: Path) -> List[Path]:
-    return list((home_of(prefix) / ".local/state/olvan-update").glob("way-back-*"))
-
-
 @pytest.fixture(scope="module")
 def new_files(build) -> Dict[str, bytes]:
-    """What the update writes, expanded by olvan-pack."""
-    expanded = {}
-    for record in ("OLVAN.PCK", "12QAAS03.PCK"):
-        out = build / f"faults-{record}.expanded"
-        subprocess.run([str(build / "olvan-pack"), "expand", str(build / "resources" / record), str(out)],
-                       check=True, capture_output=True)
-        expanded[record] = out.read_bytes()
-    return expanded
+    return expanded_records(build)
 
 
-def truths(prefix: Path, out: str, new_files: Dict[str, bytes], leftovers: Optional[Dict[str, Optional[bytes]]] = None,
+def truths(game: NativeGame, out: str, new_files: Dict[str, bytes], leftovers: Optional[Dict[str, Optional[bytes]]] = None,
            look_failed: bool = False, left_beside: bool = False) -> List[str]:
     """What is wrong after a run: a file that is neither old nor new, a stray file, or a box that
     says something the files do not bear out; a box that is not shown says nothing. leftovers: the
@@ -83,7 +43,7 @@ def truths(prefix: Path, out: str, new_files: Dict[str, bytes], leftovers: Optio
     but not beside a file that was replaced, unless left_beside (their removal failed, or a run
     that was killed came after the one that replaced the file). look_failed: the run could not look
     at a file, which it then takes for absent, as Windows does."""
-    exe, voice = (prefix / GAME / "OLVAN.EXE").read_bytes(), (prefix / GAME / VOICE).read_bytes()
+    exe, voice = game.exe.read_bytes(), game.voice.read_bytes()
     exe_new, voice_new = exe == new_files["OLVAN.PCK"], voice == new_files["12QAAS03.PCK"]
     problems = []
     if exe not in (OLD_EXECUTABLE, new_files["OLVAN.PCK"]):
@@ -91,8 +51,8 @@ def truths(prefix: Path, out: str, new_files: Dict[str, bytes], leftovers: Optio
     if voice not in (OLD_VOICE, new_files["12QAAS03.PCK"]):
         problems.append(f"the voice file is neither old nor new ({len(voice)} bytes)")
     leftovers = leftovers or {}
-    for name in sorted(set(game_files(prefix)) - set(INSTALLED)):
-        path = prefix / GAME / name
+    for name in sorted(set(game.files()) - set(INSTALLED)):
+        path = game.game / name
         if name not in leftovers:
             problems.append(f"{name} is left in the game's folder")
         elif ((exe_new and name == LEFTOVERS[0]) or (voice_new and name == LEFTOVERS[1])) and not left_beside:
@@ -120,56 +80,52 @@ def test_two_copies_at_once_one_killed(build, tmp_path, new_files):
     leaves its new file, which the next run removes."""
     problems = []
     for attempt in range(60):
-        prefix = install(tmp_path / f"prefix-{attempt}")
-        run = [str(build / "olvan-update"), "--yes"]
-        first = subprocess.Popen(run, env=environment(prefix), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
-        second = subprocess.Popen(run, env=environment(prefix), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+        game = NativeGame(tmp_path / f"game-{attempt}", build)
+        first, second = game.start("--yes"), game.start("--yes")
         time.sleep(attempt * 0.0005)
         first.kill()
         out = second.communicate(timeout=60)[0].decode()
         first.communicate(timeout=60)
-        found = truths(prefix, out, new_files, {name: ... for name in LEFTOVERS}, left_beside=True)
+        found = truths(game, out, new_files, {name: ... for name in LEFTOVERS}, left_beside=True)
         if TEXTS["FinishedText"] not in out:
             found.append("the second copy does not say that the update has finished")
-        again = subprocess.run(run, env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True)
-        found += [f"the run after: {p}" for p in truths(prefix, again.stdout.decode(), new_files)]
+        again = game.run("--yes")
+        found += [f"the run after: {p}" for p in truths(game, again.stdout.decode(), new_files)]
         problems += [f"killed after {attempt * 0.5:.1f} ms: {p}" for p in found]
-        shutil.rmtree(prefix)
+        shutil.rmtree(game.work)
     assert not problems, "\n".join(problems)
 
 
 def test_two_copies_at_once_both_say_true(build, tmp_path, new_files):
-    prefix = install(tmp_path / "prefix")
+    game = NativeGame(tmp_path / "game", build)
     for attempt in range(10):
-        copies = [subprocess.Popen([str(build / "olvan-update"), "--yes"], env=environment(prefix),
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE) for _ in range(2)]
+        copies = [game.start("--yes") for _ in range(2)]
         outs = [copy.communicate(timeout=60)[0].decode() for copy in copies]
-        problems = [p for out in outs for p in truths(prefix, out, new_files)]
+        problems = [p for out in outs for p in truths(game, out, new_files)]
         assert not problems, f"attempt {attempt}: " + "\n".join(problems)
         assert all(TEXTS["FinishedText"] in out for out in outs), outs
 
 
-def game_lock(prefix: Path, runtime: Path) -> Path:
+def game_lock(game: NativeGame, runtime: Path) -> Path:
     """The lock of the game's files in the runtime folder, named by the identity of the game's
     folder, as a copy of the program takes it."""
-    folder = (prefix / GAME).stat()
+    folder = game.game.stat()
     return runtime / f"olvan-update.game-{folder.st_dev:x}-{folder.st_ino:x}.lock"
 
 
 def test_a_lock_that_another_program_takes_holds_nothing_up(build, tmp_path, new_files):
     """The game's folder locked (flock) by a program that is not a copy of the update, as any
     program that may read the folder can lock it: the update goes on, and ends within seconds."""
-    prefix = install(tmp_path / "prefix")
-    folder = os.open(prefix / GAME, os.O_RDONLY)
+    game = NativeGame(tmp_path / "game", build)
+    folder = os.open(game.game, os.O_RDONLY)
     fcntl.flock(folder, fcntl.LOCK_EX)
     try:
         started = time.monotonic()
-        ran = subprocess.run([str(build / "olvan-update"), "--yes"], env=environment(prefix),
-                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        ran = game.run("--yes")
         assert time.monotonic() - started < 5 and ran.returncode == 0, ran.stderr
     finally:
         os.close(folder)
-    assert TEXTS["FinishedText"] in ran.stdout.decode() and not truths(prefix, ran.stdout.decode(), new_files)
+    assert TEXTS["FinishedText"] in ran.stdout.decode() and not truths(game, ran.stdout.decode(), new_files)
 
 
 @pytest.mark.parametrize("player", ["waits", "cancels"])
@@ -177,16 +133,14 @@ def test_a_copy_that_must_wait_says_so_at_once(build, tmp_path, new_files, playe
     """Another copy holds the game's files (its lock in the player's runtime folder, its process ID
     in it): this one says within two seconds what it waits for, naming that copy's process, and
     goes on once the other lets go, or, where the player cancels, ends having written nothing."""
-    prefix = install(tmp_path / "prefix")
+    game = NativeGame(tmp_path / "game", build)
     runtime = tmp_path / "runtime"
     runtime.mkdir(mode=0o700)
-    env = dict(environment(prefix), XDG_RUNTIME_DIR=str(runtime), LANG="C")
-    with open(game_lock(prefix, runtime), "w") as lock:
+    with open(game_lock(game, runtime), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         lock.write("4242\n")
         lock.flush()
-        run = subprocess.Popen([str(build / "olvan-update")], env=env, stdin=subprocess.PIPE,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        run = game.start(env=game.env(XDG_RUNTIME_DIR=str(runtime)), stdin=subprocess.PIPE)
         said, deadline = b"", time.monotonic() + 2
         while b"[Cancel]\n" not in said and time.monotonic() < deadline:
             if select.select([run.stdout], [], [], max(0.0, deadline - time.monotonic()))[0]:
@@ -198,8 +152,8 @@ def test_a_copy_that_must_wait_says_so_at_once(build, tmp_path, new_files, playe
     out = (said + out).decode()
     _, buttons, _, answer = parse_terminal_boxes(out)[0]
     assert (buttons, answer) == ("Cancel", "done" if player == "waits" else "Cancel"), out
-    assert run.returncode == 0 and not truths(prefix, out, new_files)
-    written = (prefix / GAME / "OLVAN.EXE").read_bytes() == new_files["OLVAN.PCK"]
+    assert run.returncode == 0 and not truths(game, out, new_files)
+    written = game.exe.read_bytes() == new_files["OLVAN.PCK"]
     assert written == (player == "waits") and (TEXTS["FinishedText"] in out) == written, out
 
 
@@ -223,19 +177,18 @@ INJECTED = {
 
 def test_a_failure_of_any_call_leaves_the_files_old_or_new(build, tmp_path, new_files):
     need("strace")
-    program = [str(build / "olvan-update"), "--yes"]
 
-    def with_leftovers(path: Path) -> Path:
-        prefix = install(path)
-        (prefix / GAME / LEFTOVERS[0]).mkdir()
-        (prefix / GAME / LEFTOVERS[1]).write_bytes(b"half")
-        return prefix
+    def with_leftovers(path: Path) -> NativeGame:
+        game = NativeGame(path, build)
+        (game.game / LEFTOVERS[0]).mkdir()
+        (game.game / LEFTOVERS[1]).write_bytes(b"half")
+        return game
 
     # How often a run without faults makes each call.
-    prefix = with_leftovers(tmp_path / "count")
+    game = with_leftovers(tmp_path / "count")
     trace = tmp_path / "count.trace"
-    subprocess.run(["strace", "-f", "-qq", "-o", str(trace), "-e", "trace=" + ",".join(INJECTED), *program],
-                   env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True, check=True)
+    assert game.run("--yes", under=["strace", "-f", "-qq", "-o", str(trace), "-e",
+                                    "trace=" + ",".join(INJECTED)]).returncode == 0
     calls = {name: 0 for name in INJECTED}
     for line in trace.read_text().splitlines():
         name = line.split("(", 1)[0].split()[-1]
@@ -247,28 +200,25 @@ def test_a_failure_of_any_call_leaves_the_files_old_or_new(build, tmp_path, new_
     for name, errors in INJECTED.items():
         for when in range(1, calls[name] + 1):
             for error in errors:
-                prefix = with_leftovers(tmp_path / f"{name}-{when}-{error}")
-                ran = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={name}",
-                                      "-e", f"inject={name}:error={error}:when={when}", *program],
-                                     env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True,
-                                     timeout=60)
+                game = with_leftovers(tmp_path / f"{name}-{when}-{error}")
+                ran = game.run("--yes", under=["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={name}",
+                                               "-e", f"inject={name}:error={error}:when={when}"])
                 runs += 1
                 out = ran.stdout.decode(errors="replace")
                 # A leftover stays where its removal, or the look at it, is what failed.
-                found = truths(prefix, out, new_files, {LEFTOVERS[0]: None, LEFTOVERS[1]: b"half"},
+                found = truths(game, out, new_files, {LEFTOVERS[0]: None, LEFTOVERS[1]: b"half"},
                                look_failed=name == "newfstatat",
                                left_beside=name in ("rmdir", "unlink", "newfstatat"))
                 if ran.returncode != 0 and out:
                     found.append(f"exit code {ran.returncode} after it showed a box")
-                if way_backs(prefix):
+                if game.way_backs():
                     # Its way back is put back by the next run, before it asks anything.
-                    subprocess.run(program[:1], env=environment(prefix), input=b"c\n", capture_output=True,
-                                   timeout=60)
-                    found += truths(prefix, "", new_files, {LEFTOVERS[0]: None, LEFTOVERS[1]: b"half"},
+                    game.run(answers="c\n")
+                    found += truths(game, "", new_files, {LEFTOVERS[0]: None, LEFTOVERS[1]: b"half"},
                                     left_beside=True)
-                    found += [f"the run after left {p.name}" for p in way_backs(prefix)]
+                    found += [f"the run after left {p.name}" for p in game.way_backs()]
                 problems += [f"{name} #{when} failing with {error}: {p}" for p in found]
-                shutil.rmtree(prefix, ignore_errors=True)
+                shutil.rmtree(game.work, ignore_errors=True)
     print(f"{runs} runs with a failure injected: {calls}")
     assert not problems, "\n".join(problems)
 
@@ -299,16 +249,15 @@ CALLS = {"create": "openat", "move": "rename"}
                          ids=[f"{c}-{e}-{'always' if a else 'once'}" for c, e, a, _ in FAILURES])
 def test_a_failure_of_the_new_file_or_the_move(build, tmp_path, new_files, call, error, always, outcome):
     need("strace")
-    prefix = install(tmp_path / "prefix")
-    exe = prefix / GAME / "OLVAN.EXE"
+    game = NativeGame(tmp_path / "game", build)
+    exe = game.exe
     inode = exe.stat().st_ino
     syscall = CALLS[call]
     # The new file, by the path that the program takes to it, through the drive's link.
-    new_file = prefix / "dosdevices/c:/Games/Olvan" / LEFTOVERS[0]
-    ran = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(new_file),
-                          "-e", f"trace={syscall}", "-e", f"inject={syscall}:error={error}:when={'1+' if always else '1'}",
-                          str(build / "olvan-update"), "--yes"], env=environment(prefix), stdin=subprocess.DEVNULL,
-                         capture_output=True, timeout=120)
+    new_file = game.prefix / "dosdevices/c:/Games/Olvan" / LEFTOVERS[0]
+    ran = game.run("--yes", timeout=120,
+                   under=["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(new_file), "-e", f"trace={syscall}",
+                          "-e", f"inject={syscall}:error={error}:when={'1+' if always else '1'}"])
     boxes = [(caption, text) for caption, _, text, _ in parse_terminal_boxes(ran.stdout.decode())]
     expected = {
         REPLACED: [("Olvan update", TEXTS["ConfirmText"]), ("Olvan update", TEXTS["FinishedText"])],
@@ -324,26 +273,14 @@ def test_a_failure_of_the_new_file_or_the_move(build, tmp_path, new_files, call,
         problems.append(f"the executable holds {len(exe.read_bytes())} bytes")
     if (exe.stat().st_ino != inode) != (outcome == REPLACED):
         problems.append("the executable was " + ("not " if outcome == REPLACED else "") + "moved over")
-    problems += truths(prefix, ran.stdout.decode(), new_files)
-    problems += [f"{p.name} is left" for p in way_backs(prefix)]
+    problems += truths(game, ran.stdout.decode(), new_files)
+    problems += [f"{p.name} is left" for p in game.way_backs()]
     assert ran.returncode == 0 and not problems, "\n".join(problems) + ran.stderr.decode()[-500:]
 
 
-PLAYER = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
 # The calls of a run that writes in place.
 IN_PLACE_CALLS = ["openat", "read", "pread64", "write", "pwrite64", "lseek", "fstat", "newfstatat", "fsync",
                   "ftruncate", "fallocate", "flock", "close", "unlink", "rename", "mkdir", "utimensat", "getdents64"]
-
-
-def in_place_prefix(path: Path) -> Path:
-    """The game in folders that take no new file, of a player who may write its files: each is
-    written in place."""
-    prefix = install(path)
-    home_of(prefix)
-    subprocess.run(["chown", "-R", "65534:65534", str(prefix), str(home_of(prefix))], check=True)
-    for folder in (prefix / GAME, (prefix / GAME / VOICE).parent):
-        folder.chmod(0o555)
-    return prefix
 
 
 def test_a_kill_at_every_call_of_a_run_that_writes_in_place(build, new_files):
@@ -352,44 +289,39 @@ def test_a_kill_at_every_call_of_a_run_that_writes_in_place(build, new_files):
     need("strace")
     if os.geteuid() != 0:
         pytest.skip("a player's run needs root to hand the prefix over")
-    program = PLAYER + [str(build / "olvan-update"), "--yes"]
     # Below the build folder, which the player may enter, as pytest's own folders are root's alone.
     work = build / "replace-faults-in-place"
     shutil.rmtree(work, ignore_errors=True)
-    work.mkdir()
-    prefix = in_place_prefix(work / "count")
+    game = NativeGame(work / "count", build, in_place=True)
     trace = work / "count.trace"
-    subprocess.run(["strace", "-f", "-qq", "-o", str(trace), "-e", "trace=" + ",".join(IN_PLACE_CALLS), *program],
-                   env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True, check=True)
+    assert game.run("--yes", under=["strace", "-f", "-qq", "-o", str(trace), "-e",
+                                    "trace=" + ",".join(IN_PLACE_CALLS)]).returncode == 0
     calls = {}
     for line in trace.read_text().splitlines():
         name = line.split("(", 1)[0].split()[-1]
         if name in IN_PLACE_CALLS:
             calls[name] = calls.get(name, 0) + 1
-    assert (prefix / GAME / "OLVAN.EXE").read_bytes() == new_files["OLVAN.PCK"], "the run without a kill"
+    assert game.exe.read_bytes() == new_files["OLVAN.PCK"], "the run without a kill"
     assert calls.get("fallocate") and calls.get("pread64"), calls
 
     problems, runs, put_back = [], 0, 0
     for name, count in calls.items():
         for when in range(1, count + 1):
-            prefix = in_place_prefix(work / f"{name}-{when}")
-            subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={name}",
-                            "-e", f"inject={name}:signal=KILL:when={when}", *program],
-                           env=environment(prefix), stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            game = NativeGame(work / f"{name}-{when}", build, in_place=True)
+            game.run("--yes", under=["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={name}",
+                                     "-e", f"inject={name}:signal=KILL:when={when}"])
             runs += 1
             found = []
-            if not way_backs(prefix):
-                found += truths(prefix, "", new_files)
+            if not game.way_backs():
+                found += truths(game, "", new_files)
             else:
                 put_back += 1
             # The run after, cancelled at its confirmation: what was torn is whole again.
-            again = subprocess.run(PLAYER + [str(build / "olvan-update")], env=environment(prefix), input=b"c\n",
-                                   capture_output=True, timeout=60)
-            found += [f"the run after: {p}" for p in truths(prefix, again.stdout.decode(), new_files)]
-            found += [f"the run after left {p.name}" for p in way_backs(prefix)]
+            again = game.run(answers="c\n")
+            found += [f"the run after: {p}" for p in truths(game, again.stdout.decode(), new_files)]
+            found += [f"the run after left {p.name}" for p in game.way_backs()]
             problems += [f"killed at {name} #{when}: {p}" for p in found]
-            subprocess.run(["chmod", "-R", "u+w", str(prefix)], check=False)
-            shutil.rmtree(prefix, ignore_errors=True)
+            shutil.rmtree(game.work, ignore_errors=True)
     print(f"{runs} runs killed at a call, {put_back} of them leaving a way back: {calls}")
     assert put_back, "no kill came while a file was written in place"
     assert not problems, "\n".join(problems)
@@ -420,16 +352,15 @@ def test_a_nearly_full_disk_whose_game_folder_takes_no_new_file(build, tmp_path,
                 pass
         # Room for less than the new executable.
         os.truncate(disk / "filler", (disk / "filler").stat().st_size - 256 * 1024)
-        prefix = make_plain_prefix(tmp_path / "prefix", "D:\\Olvan")
-        (prefix / "dosdevices/d:").symlink_to(disk)
+        plain = NativeGame(tmp_path / "plain", build, voice=False, folder="D:\\Olvan")
+        (plain.prefix / "dosdevices/d:").symlink_to(disk)
         subprocess.run(["chattr", "+i", str(game)], check=True)
-        ran = subprocess.run([str(build / "olvan-update"), "--yes"], env=environment(prefix),
-                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        ran = plain.run("--yes")
         boxes = [(caption, text) for caption, _, text, _ in parse_terminal_boxes(ran.stdout.decode())]
         assert boxes == [("Olvan update", TEXTS["ConfirmText"]), ("olvan.pck", TEXTS["TooLargeText"]),
                          ("Olvan update", TEXTS["DiskFullText"])], boxes
         assert (game / "OLVAN.EXE").read_bytes() == OLD_EXECUTABLE
-        assert not way_backs(prefix) and sorted(p.name for p in game.iterdir()) == ["OLVAN.EXE"]
+        assert not plain.way_backs() and sorted(p.name for p in game.iterdir()) == ["OLVAN.EXE"]
     finally:
         subprocess.run(["chattr", "-i", str(game)], capture_output=True)
         subprocess.run(["umount", str(disk)], capture_output=True)
@@ -442,13 +373,12 @@ def test_an_append_only_folder_leaves_the_new_file_and_says_so_once(build, tmp_p
     nothing more of it."""
     if os.geteuid() != 0 or not shutil.which("chattr"):
         cannot_run("an append-only folder needs root and chattr")
-    prefix = install(tmp_path / "prefix")
-    game, exe = prefix / GAME, prefix / GAME / "OLVAN.EXE"
+    plain = NativeGame(tmp_path / "game", build)
+    game, exe = plain.game, plain.exe
     if subprocess.run(["chattr", "+a", str(game)], capture_output=True).returncode != 0:
         cannot_run("this file system has no append-only folders")
     try:
-        runs = [subprocess.run([str(build / "olvan-update"), "--yes"], env=environment(prefix),
-                               stdin=subprocess.DEVNULL, capture_output=True, timeout=60) for _ in range(3)]
+        runs = [plain.run("--yes") for _ in range(3)]
         texts = [[(caption, text) for caption, _, text, _ in parse_terminal_boxes(run.stdout.decode())]
                  for run in runs]
         confirm = ("Olvan update", TEXTS["ConfirmText"])
@@ -456,6 +386,6 @@ def test_an_append_only_folder_leaves_the_new_file_and_says_so_once(build, tmp_p
                             ("Olvan update", TEXTS["CannotWriteText"])], texts[0]
         assert texts[1] == texts[2] == [confirm, ("Olvan update", TEXTS["FinishedText"])], texts[1:]
         assert exe.read_bytes() == new_files["OLVAN.PCK"] and (game / LEFTOVERS[0]).exists()
-        assert not way_backs(prefix)
+        assert not plain.way_backs()
     finally:
         subprocess.run(["chattr", "-a", str(game)], capture_output=True)

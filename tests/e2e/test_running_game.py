@@ -1,60 +1,24 @@
-"""The game running while the update runs. A stand-in game (helpers/hold_open.c, copied over the
-game's executable and started from there) runs under Wine in a booted prefix, and each program, the
-Windows program in that prefix and the native program on it, asks the player to close the game
-before it writes anything, with Retry and Cancel: Retry once the game is closed goes on with the
-update; Cancel ends it with exit code 5, having written nothing; and the native program with --yes
-on a terminal says so, and ends the same way."""
+"""The game running while the update runs. A stand-in game (wine_bed.StandIn: helpers/hold_open.c,
+copied over the game's executable and started from there) runs under Wine in a booted prefix, and
+each program, the Windows program in that prefix and the native program on it, asks the player to
+close the game before it writes anything, with Retry and Cancel: Retry once the game is closed goes
+on with the update; Cancel ends it with exit code 5, having written nothing; and the native program
+with --yes on a terminal says so, and ends the same way."""
 
-import shutil
 import subprocess
 
 import pytest
 
 from cases import Case, CONFIRM, FINISHED, GAME_RUNNING, GAME_RUNNING_EXIT, RETRIED, replaced
 from native_bed import NATIVE_TEXTS, parse_terminal_boxes
-from plain_prefix import OLD_VOICE
-from support import TEXTS, SetUpError
-from wine_bed import WinePrefix, booted
+from support import TEXTS
+from wine_bed import StandIn, booted
 
 
 @pytest.fixture(scope="module")
 def wine(build):
     with booted(build, "e2e-running-game") as prefix:
         yield prefix
-
-
-class StandIn:
-    """The stand-in game, installed as the game's executable and running under Wine until it is
-    closed."""
-
-    RELEASE = r"C:\windows\temp\release"
-
-    def __init__(self, wine: WinePrefix):
-        self.wine = wine
-        wine.fresh_drive()
-        game = wine.install()
-        self.executable = game / "OLVAN.EXE"
-        shutil.copyfile(wine.windows / "hold_open.exe", self.executable)
-        self.image = self.executable.read_bytes()
-        wine.hand_over(wine.drive_c)
-        (wine.drive_c / "windows/temp/release").unlink(missing_ok=True)
-        # The registry reaches user.reg, which the native program reads, as wineserver ends.
-        subprocess.run(wine.player + ["wineserver", "-w"], env=wine.env, capture_output=True, timeout=120)
-        self.process = subprocess.Popen(wine.player + wine.wine + [r"C:\Games\Olvan\OLVAN.EXE", "game", self.RELEASE],
-                                        env=wine.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                        stdin=subprocess.DEVNULL)
-        if self.process.stdout.readline().strip() != b"running":
-            raise SetUpError("the stand-in game did not start")
-
-    def close(self):
-        """As the player closes the game."""
-        if self.process.poll() is None:
-            (self.wine.drive_c / "windows/temp/release").write_bytes(b"")
-            self.process.communicate(timeout=30)
-
-    def untouched(self) -> bool:
-        return self.executable.read_bytes() == self.image and \
-            (self.executable.parent / "VOICE/KELO/10226A_A/12QAAS03.PCM").read_bytes() == OLD_VOICE
 
 
 @pytest.fixture
@@ -97,10 +61,8 @@ def test_the_windows_program_retried_once_the_game_is_closed(wine, game):
 def native(wine, build, args=(), **kwargs) -> subprocess.Popen:
     """The native program on the prefix, run by the player who runs the game, its boxes on the
     terminal, in English."""
-    env = {k: v for k, v in wine.env.items() if k not in ("DISPLAY", "WINEPREFIX", "LC_ALL")}
-    env.update(HOME=str(wine.work / "home"), LANG="C")
-    return subprocess.Popen(wine.player + [str(build / "olvan-update"), "--prefix", str(wine.root), *args], env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+    return subprocess.Popen(wine.player + [str(build / "olvan-update"), "--prefix", str(wine.root), *args],
+                            env=wine.native_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
 
 
 NATIVE_RUNNING = NATIVE_TEXTS["running"] + "\n\nThe program that holds it: OLVAN.EXE"

@@ -7,7 +7,6 @@ it makes on the executable or its way back, and, as a power cut on ext4 mounted
 data=writeback,nodelalloc leaves a file (its size kept, the bytes written since its last flush
 lost), with those bytes zeros and a name given since the folder's last flush not given."""
 
-import contextlib
 import os
 import re
 import shutil
@@ -17,19 +16,14 @@ from typing import Dict, List, Tuple
 
 import pytest
 
-from native_bed import parse_terminal_boxes
-from plain_prefix import make_plain_prefix
-from support import TEXTS, cannot_run
+from native_bed import NativeGame, parse_terminal_boxes
+from plain_prefix import OLD_LARGE_EXECUTABLE
+from support import PLAYER_ID, TEXTS, cannot_run, hand_over
 from way_back_cases import SITUATIONS, check
 
-PLAYER = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
-GAME = "drive_c/Games/Olvan"
 REFUSED = ("A file that the update writes over in place needs a copy of it kept meanwhile, in a folder that is "
            "yours alone. This folder is not (it is another user's, another user may write it, or it is a "
            "link), so the file is not written:\n\n{}")
-PUT_BACK = "The last update was interrupted while it wrote this file, which has been put back as it was:\n\n{}"
-TORN = ("The last update was interrupted while it wrote this file, which is left half-written and cannot be "
-        "put back:\n\n{}\n\nRun the update again to write it whole.")
 
 
 def need_root_and_strace():
@@ -37,75 +31,16 @@ def need_root_and_strace():
         cannot_run("a player's run killed by strace needs root and strace")
 
 
-class NativeBed:
-    """The game in a folder that takes no new file, of a player who may write its files, so that
-    the executable is written in place; the player's home, where its way back is kept."""
-
-    def __init__(self, work: Path, build: Path, new: bytes = b""):
-        shutil.rmtree(work, ignore_errors=True)
-        work.mkdir(parents=True)
-        self.work, self.program = work, build / "olvan-update"
-        self.prefix = make_plain_prefix(work / "prefix")
-        self.home = work / "home"
-        self.home.mkdir()
-        self.exe = (self.prefix / GAME / "OLVAN.EXE").resolve()
-        # As large as the game's executable, and smaller than the new one.
-        self.old = (b"Olvan 1.03\n" * 80000)[:812032]
-        self.exe.write_bytes(self.old)
-        self.new = new
-        if not new:
-            expanded = work / "expanded"
-            subprocess.run([str(build / "olvan-pack"), "expand", str(build / "resources/OLVAN.PCK"),
-                            str(expanded)], check=True, capture_output=True)
-            self.new = expanded.read_bytes()
-        subprocess.run(["chown", "-R", "65534:65534", str(self.prefix), str(self.home)], check=True)
-        (self.prefix / GAME).chmod(0o555)
-        self.state = self.home / ".local/state/olvan-update"
-
-    def env(self, **more) -> Dict[str, str]:
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME", "WINEPREFIX", "LC_ALL", "LANGUAGE")}
-        env.update(HOME=str(self.home), LANG="C", WINEPREFIX=str(self.prefix), **more)
-        return env
-
-    def killed_in_write(self, args=(), cwd=None, env=None):
-        subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(self.exe), "-e", "trace=pwrite64",
-                        "-e", "inject=pwrite64:signal=KILL:when=1", *PLAYER, str(self.program), "--yes", *args],
-                       env=env or self.env(), cwd=cwd or self.work, stdin=subprocess.DEVNULL, capture_output=True,
-                       timeout=60)
-
-    def way_backs(self) -> List[Path]:
-        return sorted(self.state.glob("way-back-*"))
-
-    def folder_open(self):
-        # Root writes in the game's folder as it is.
-        return contextlib.nullcontext()
-
-    def set_aside(self) -> List[Path]:
-        return sorted(self.state.glob("set-aside-*"))
-
-    def run(self, answers: str, args=(), cwd=None, env=None) -> List[Tuple[str, str]]:
-        ran = subprocess.run(PLAYER + [str(self.program), *args], env=env or self.env(), cwd=cwd or self.work,
-                             input=answers.encode(), capture_output=True, timeout=60)
-        return [(caption, text) for caption, _, text, _ in parse_terminal_boxes(ran.stdout.decode())]
-
-    def next_run(self) -> List[Tuple[str, str]]:
-        return self.run("c\n")
-
-    def put_back_text(self) -> str:
-        return PUT_BACK.format(self.exe)
-
-    def torn_text(self) -> str:
-        return TORN.format(self.exe)
-
-    def confirm_text(self) -> str:
-        return TEXTS["ConfirmText"]
+def in_place_game(work: Path, build: Path) -> NativeGame:
+    """The game, its executable as large as the game's, in a folder that takes no new file, of a
+    player who may write its files: the executable is written in place."""
+    return NativeGame(work, build, voice=False, in_place=True, old=OLD_LARGE_EXECUTABLE)
 
 
 @pytest.fixture
-def bed(build, request) -> NativeBed:
+def bed(build, request) -> NativeGame:
     need_root_and_strace()
-    return NativeBed(build / "way-back" / re.sub(r"[^A-Za-z0-9]+", "-", request.node.name)[:60], build)
+    return in_place_game(build / "way-back" / re.sub(r"[^A-Za-z0-9]+", "-", request.node.name)[:60], build)
 
 
 @pytest.mark.parametrize("situation", SITUATIONS, ids=lambda s: s.id)
@@ -119,11 +54,11 @@ def test_a_relative_prefix_is_put_back_from_another_folder(bed):
     another folder, whose relative --prefix names nothing, puts nothing back and removes nothing;
     the next run that reaches the game puts the file back, by the absolute path that the way back
     holds."""
-    bed.killed_in_write(["--prefix", "prefix"], cwd=bed.work)
+    bed.killed_in_write("--prefix", "prefix", cwd=bed.work)
     assert bed.way_backs() and bed.exe.read_bytes() != bed.old
-    bed.run("c\n", ["--prefix", "prefix"], cwd=bed.home)
+    bed.run("--prefix", "prefix", answers="c\n", cwd=bed.home)
     assert bed.way_backs(), "a run that reached nothing removed the way back"
-    boxes = bed.run("c\n", ["--prefix", str(bed.prefix)], cwd=bed.home)
+    boxes = bed.boxes("c\n", "--prefix", str(bed.prefix), cwd=bed.home)
     assert [text for _, text in boxes] == [bed.put_back_text(), bed.confirm_text()], boxes
     assert bed.exe.read_bytes() == bed.old and not bed.way_backs()
 
@@ -133,11 +68,11 @@ def test_a_state_folder_in_memory_keeps_no_way_back(bed):
     the boxes say that it cannot be written."""
     disk = bed.work / "tmpfs"
     disk.mkdir()
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700,uid=65534,gid=65534", "tmpfs",
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", f"size=4m,mode=0700,uid={PLAYER_ID},gid={PLAYER_ID}", "tmpfs",
                        str(disk)]).returncode != 0:
         cannot_run("a tmpfs cannot be mounted here")
     try:
-        boxes = bed.run("\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(disk)))
+        boxes = bed.boxes("\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(disk)))
         assert boxes == [("Olvan update", TEXTS["ConfirmText"]), ("olvan.pck", TEXTS["CannotOpenText"]),
                          ("Olvan update", TEXTS["CannotWriteText"])], boxes
         assert bed.exe.read_bytes() == bed.old and not list(disk.rglob("*way-back*"))
@@ -148,8 +83,7 @@ def test_a_state_folder_in_memory_keeps_no_way_back(bed):
 def test_a_copy_that_waited_puts_back_what_the_first_left_before_it_writes(bed):
     """A second copy waits at its confirmation while the first is killed in its write: confirmed,
     it puts back the first one's way back, says so, and then writes the file whole."""
-    second = subprocess.Popen(PLAYER + [str(bed.program)], env=bed.env(), cwd=bed.work, stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    second = bed.start(stdin=subprocess.PIPE)
     try:
         bed.killed_in_write()
         assert bed.way_backs(), "the first copy left no way back"
@@ -181,7 +115,7 @@ def calls_of(trace: Path) -> List[Tuple[str, str, int]]:
     return found
 
 
-def lost_in_power_cut(calls, bed: NativeBed) -> Tuple[Dict[str, List[Tuple[int, int]]], List[Tuple[str, str]]]:
+def lost_in_power_cut(calls, bed: NativeGame) -> Tuple[Dict[str, List[Tuple[int, int]]], List[Tuple[str, str]]]:
     """What a power cut after these calls loses: for each file, the byte ranges written since its
     last flush; and the names given since the state folder's last flush, as (from, to)."""
     written: Dict[str, List[Tuple[int, int]]] = {}
@@ -207,7 +141,7 @@ def lost_in_power_cut(calls, bed: NativeBed) -> Tuple[Dict[str, List[Tuple[int, 
     return written, renamed
 
 
-def power_cut(written, renamed, bed: NativeBed, every: int):
+def power_cut(written, renamed, bed: NativeGame, every: int):
     """Leaves the files as the power cut would, losing every every-th page written since the file's
     last flush (each, where every is 1): a page of the executable within its old length keeps its
     old bytes, which the disk still holds; one past them, and one of the way back, which the disk
@@ -239,11 +173,9 @@ def test_the_crash_states_of_a_run_that_writes_in_place(build):
     need_root_and_strace()
     work = build / "way-back-crash"
     shutil.rmtree(work, ignore_errors=True)
-    count = NativeBed(work / "count", build)
+    count = in_place_game(work / "count", build)
     trace = work / "count.trace"
-    subprocess.run(["strace", "-f", "-qq", "-y", "-o", str(trace), "-e", "trace=" + ",".join(CALLS), *PLAYER,
-                    str(count.program), "--yes"], env=count.env(), cwd=count.work, stdin=subprocess.DEVNULL,
-                   capture_output=True, check=True, timeout=60)
+    count.run("--yes", under=["strace", "-f", "-qq", "-y", "-o", str(trace), "-e", "trace=" + ",".join(CALLS)])
     assert count.exe.read_bytes() == count.new, "the run without a crash"
     # Each call on either file, as the how-manieth call of its name in the run.
     calls = calls_of(trace)
@@ -254,11 +186,10 @@ def test_the_crash_states_of_a_run_that_writes_in_place(build):
         # Killed only, powered off losing every page written since its file's flush, and
         # powered off losing every other one.
         for powered_off in (0, 1, 2):
-            bed = NativeBed(work / f"{name}-{when}-{powered_off}", build, count.new)
+            bed = in_place_game(work / f"{name}-{when}-{powered_off}", build)
             killed = bed.work / "killed.trace"
-            subprocess.run(["strace", "-f", "-qq", "-y", "-o", str(killed), "-e", "trace=" + ",".join(CALLS),
-                            "-e", f"inject={name}:signal=KILL:when={when}", *PLAYER, str(bed.program), "--yes"],
-                           env=bed.env(), cwd=bed.work, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            bed.run("--yes", under=["strace", "-f", "-qq", "-y", "-o", str(killed), "-e", "trace=" + ",".join(CALLS),
+                                    "-e", f"inject={name}:signal=KILL:when={when}"])
             if powered_off:
                 power_cut(*lost_in_power_cut(calls_of(killed), bed), bed, powered_off)
             states += 1
@@ -292,12 +223,12 @@ def not_the_players_alone(kind: str, state: Path):
     state.mkdir()
     if kind == "a link":
         (state.parent / "elsewhere").mkdir()
-        os.chown(state.parent / "elsewhere", 65534, 65534)
+        hand_over(state.parent / "elsewhere")
         folder.symlink_to(state.parent / "elsewhere")
         return
     folder.mkdir()
     if kind != "another user's":
-        os.chown(folder, 65534, 65534)
+        hand_over(folder)
     folder.chmod(0o777 if kind == "one that others may write" else 0o700)
     state.chmod(0o777 if kind == "in a folder that others may write" else 0o755)
 
@@ -308,7 +239,7 @@ def test_a_state_folder_not_the_players_alone_keeps_no_way_back(bed, kind):
     """The file is not written in place, and the boxes say why, naming the folder."""
     state = bed.work / "state"
     not_the_players_alone(kind, state)
-    boxes = bed.run("\n\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(state)))
+    boxes = bed.boxes("\n\n\n\n\n", env=bed.env(XDG_STATE_HOME=str(state)))
     assert boxes == [("Olvan update", TEXTS["ConfirmText"]),
                      ("Olvan update", REFUSED.format(state / "olvan-update")),
                      ("olvan.pck", TEXTS["CannotOpenText"]), ("Olvan update", TEXTS["CannotWriteText"])], boxes
@@ -325,6 +256,6 @@ def test_a_way_back_in_a_folder_that_others_may_write_is_not_read(bed):
     not_the_players_alone("one that others may write", state)
     for way_back in bed.way_backs():
         shutil.move(way_back, state / "olvan-update" / way_back.name)
-    boxes = bed.run("c\n", env=bed.env(XDG_STATE_HOME=str(state)))
+    boxes = bed.boxes("c\n", env=bed.env(XDG_STATE_HOME=str(state)))
     assert boxes == [("Olvan update", TEXTS["ConfirmText"])], boxes
     assert bed.exe.read_bytes() == torn and list((state / "olvan-update").glob("way-back-*"))

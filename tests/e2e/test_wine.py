@@ -2,7 +2,6 @@
 image under 32-bit Wine where this host runs 32-bit code, else the 64-bit build under Wine's 64-bit
 loader (the report's header says which, and why)."""
 
-import contextlib
 import os
 import re
 import shutil
@@ -17,7 +16,7 @@ from plain_prefix import OLD_EXECUTABLE
 from bed import check_case
 from support import TEXTS, need
 from way_back_cases import SITUATIONS, check
-from wine_bed import booted
+from wine_bed import ImmutableGame, booted
 
 
 @pytest.fixture(scope="module")
@@ -61,22 +60,10 @@ def test_a_prefix_named_only_by_the_entry_that_wines_menu_builder_wrote(wine, bu
     home = wine.work / "home"
     entries = list((home / ".local/share/applications/wine").rglob("*.desktop"))
     assert entries, "Wine's menu builder wrote no entry"
-    env = {k: v for k, v in wine.env.items() if k not in ("WINEPREFIX", "DISPLAY", "XDG_DATA_HOME")}
-    listed = subprocess.run([str(build / "olvan-update"), "--list"], env=dict(env, HOME=str(home)),
-                            capture_output=True, text=True, timeout=60)
+    listed = subprocess.run([str(build / "olvan-update"), "--list"], env=wine.native_env(), capture_output=True,
+                            text=True, timeout=60)
     assert listed.stdout == f"{wine.root.resolve()}\tC:\\Games\\Olvan\n", \
         (listed.stdout, listed.stderr, entries[0].read_text(errors="replace"))
-
-
-def immutable_game(wine):
-    """The game installed in a folder made immutable (chattr +i): no file may be made in it, or
-    removed, but its files may be written."""
-    need("chattr")
-    wine.fresh_drive()
-    game = wine.install()
-    wine.hand_over(wine.drive_c)
-    subprocess.run(["chattr", "+i", str(game)], check=True)
-    return game
 
 
 def boxes_of(shown):
@@ -88,15 +75,12 @@ def expected(*boxes):
 
 
 def test_a_game_folder_made_immutable_is_written_in_place(wine):
-    game = immutable_game(wine)
-    try:
-        inode = (game / "OLVAN.EXE").stat().st_ino
+    with ImmutableGame(wine, large=False) as game:
+        inode = game.exe.stat().st_ino
         shown, code = wine.run_image(wine.windows / "olvan-update.exe", [], [])
         assert code == 0 and boxes_of(shown) == expected(CONFIRM, FINISHED), shown
-        assert (game / "OLVAN.EXE").stat().st_ino == inode and not replaced()(wine)
+        assert game.exe.stat().st_ino == inode and not replaced()(wine)
         assert not wine.way_backs()
-    finally:
-        subprocess.run(["chattr", "-i", str(game)], check=True)
 
 
 def state_folder(wine) -> Path:
@@ -112,7 +96,7 @@ def test_links_at_the_state_files_are_never_followed(wine):
     name. The run that looks at what an ended run left reads, writes and removes none of those
     files. Then the state folder itself a link to a folder elsewhere: a file to be written in place
     is not written, the boxes saying why."""
-    game = immutable_game(wine)
+    game = ImmutableGame(wine, large=False)
     state = state_folder(wine)
     victims = [wine.made_outside(wine.work / "victims")]
     victims[0].mkdir(exist_ok=True)
@@ -146,7 +130,7 @@ def test_links_at_the_state_files_are_never_followed(wine):
         assert boxes_of(shown) == expected(CONFIRM, refused, cannot_open("olvan.pck"), CANNOT_WRITE), shown
         assert unchanged(wine) == [] and not list(elsewhere.iterdir())
     finally:
-        subprocess.run(["chattr", "-i", str(game)], check=True)
+        game.close()
         if state.is_symlink():
             state.unlink()
         shutil.rmtree(state, ignore_errors=True)
@@ -187,9 +171,8 @@ def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):
     way back in its folder of state files; the next run puts that back before it asks, and the run
     after patches the game."""
     need("strace")
-    game = immutable_game(wine)
-    try:
-        exe = game / "OLVAN.EXE"
+    with ImmutableGame(wine, large=False) as game:
+        exe = game.exe
         killer = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(exe.resolve()), "-e", "trace=pwrite64,write",
                   "-e", "inject=pwrite64,write:signal=KILL:when=1"]
         shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], [], under=killer)
@@ -202,8 +185,6 @@ def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):
         assert not unchanged(wine) and not wine.way_backs()
         shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], [])
         assert boxes_of(shown) == expected(CONFIRM, FINISHED) and not replaced()(wine), shown
-    finally:
-        subprocess.run(["chattr", "-i", str(game)], check=True)
 
 
 # The calls that the program makes on the executable and on its way back while it writes in place.
@@ -216,12 +197,8 @@ def test_a_kill_at_every_call_of_the_write_in_place(wine):
     executable in place, the program leaves the executable as it was, whole and new, or torn with a
     whole way back; the next run, cancelled at its confirmation, puts that back."""
     need("strace")
-    game = immutable_game(wine)
-    exe = (game / "OLVAN.EXE").resolve()
-    # An executable as large as the game's, which the way back copies in many pieces.
-    old = (b"Olvan 1.03\n" * 80000)[:812032]
-    exe.write_bytes(old)
-    try:
+    with ImmutableGame(wine) as game:
+        exe, old = game.exe, game.old
         # The way back's path, from a run that opens it (the server opens files for the program, and
         # hands it their descriptors), and how often each call touches either file.
         trace = wine.work / "in-place.trace"
@@ -260,69 +237,11 @@ def test_a_kill_at_every_call_of_the_write_in_place(wine):
         print(f"{sum(calls.values())} runs killed at a call, {torn} of them leaving the executable torn: {calls}")
         assert torn, "no kill came while the executable was written"
         assert not problems, "\n".join(problems)
-    finally:
-        subprocess.run(["chattr", "-i", str(game)], check=True)
-
-
-class WineWayBackBed:
-    """The table of way_back_cases.py with the Windows program: the game in a folder made immutable,
-    so that its executable is written in place, its way back in its folder of state files."""
-
-    def __init__(self, wine):
-        self.wine = wine
-        self.game = immutable_game(wine)
-        self.exe = (self.game / "OLVAN.EXE").resolve()
-        self.old = (b"Olvan 1.03\n" * 80000)[:812032]
-        self.exe.write_bytes(self.old)
-        self.new = wine.expected["OLVAN.PCK"]
-        # The file's path as the program names it, in its way back and in its boxes.
-        self.windows_path = "C:\\Games\\Olvan\\OLVAN.EXE"
-
-    def close(self):
-        subprocess.run(["chattr", "-i", str(self.game)], check=True)
-        for path in self.set_aside():
-            path.unlink()
-
-    @contextlib.contextmanager
-    def folder_open(self):
-        subprocess.run(["chattr", "-i", str(self.game)], check=True)
-        try:
-            yield
-        finally:
-            subprocess.run(["chattr", "+i", str(self.game)], check=True)
-
-    def killed_in_write(self):
-        self.wine.run_image(self.wine.windows / "olvan-update.exe", [], [],
-                            under=["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(self.exe), "-e",
-                                   "trace=pwrite64,write", "-e", "inject=pwrite64,write:signal=KILL:when=1"])
-
-    def way_backs(self):
-        return self.wine.way_backs()
-
-    def set_aside(self):
-        return self.wine.state_files("set-aside-*")
-
-    def next_run(self):
-        # Escape closes a box that tells, as OK does, and cancels the confirmation.
-        shown, _ = self.wine.run_image(self.wine.windows / "olvan-update.exe", [], ["Escape"] * 3)
-        return [(caption, text) for _, caption, _, text, _ in shown]
-
-    def put_back_text(self):
-        return TEXTS["PutBackText"] + "\n\n" + self.windows_path
-
-    def torn_text(self):
-        return TEXTS["TornText"] + "\n\n" + self.windows_path
-
-    def confirm_text(self):
-        return TEXTS["ConfirmText"]
 
 
 @pytest.mark.parametrize("situation", SITUATIONS, ids=lambda s: s.id)
 def test_the_way_back_of_a_killed_run(wine, situation):
     need("strace")
-    bed = WineWayBackBed(wine)
-    try:
+    with ImmutableGame(wine) as bed:
         problems = check(bed, situation)
-    finally:
-        bed.close()
     assert not problems, "\n".join(problems)

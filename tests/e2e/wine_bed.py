@@ -1,6 +1,8 @@
-"""The Windows program in the end-to-end table: one booted Wine prefix under Xvfb for the whole run,
-the real image run in it, and its boxes read from Wine's traces and answered with the keys a player
-presses. Which image runs under which of Wine's loaders depends on the host (wine_kind)."""
+"""The Windows program's beds: WinePrefix, one booted Wine prefix under Xvfb for a test module, the
+real image run in it, and its boxes read from Wine's traces and answered with the keys a player
+presses; in it, ImmutableGame, the game in a folder that takes no new file (the bed of
+way_back_cases.py's table), and StandIn, a stand-in game that runs. Which image runs under which of
+Wine's loaders depends on the host (wine_kind)."""
 
 import contextlib
 import dataclasses
@@ -10,10 +12,11 @@ import shutil
 import subprocess
 import time
 from pathlib import Path
-from typing import Callable, List, Optional, Sequence, Tuple
+from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
 from bed import GamePrefix
-from support import REPOSITORY, TEXTS, SetUpError, cannot_run, step
+from plain_prefix import OLD_LARGE_EXECUTABLE, OLD_VOICE
+from support import REPOSITORY, TEXTS, SetUpError, as_player, cannot_run, environment, hand_over, need, step
 from user_reg import Value
 
 
@@ -115,15 +118,14 @@ class WinePrefix(GamePrefix):
         self.wine = [kind.loader]
         self.display = None
         self.xvfb = None
-        self.env = dict(os.environ)
+        self.env = environment()
         self.runs = 0
         self.holder = None  # hold_open.exe while it holds something (run_image)
         self.holder_said = ""
         self.log = work / "setup.log"
         # Run as root, Wine writes even to a read-only file. A player is no root, and neither is
-        # Wine here: the prefix belongs to nobody, and Wine runs as nobody.
-        self.player = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] \
-            if os.geteuid() == 0 else []
+        # Wine here: the prefix belongs to the player, and Wine runs as the player.
+        self.player = as_player()
 
     def start(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -142,7 +144,6 @@ class WinePrefix(GamePrefix):
                         WINEDLLOVERRIDES="mscoree=;mshtml=")
         if self.kind.name == "win64":
             self.env["WINELOADER"] = self.kind.loader
-        self.env.pop("WAYLAND_DISPLAY", None)
         for _ in range(100):
             if self.xvfb.poll() is not None:
                 raise SetUpError(f"starting Xvfb on {self.display} failed; see {self.work / 'xvfb.log'}")
@@ -186,8 +187,12 @@ class WinePrefix(GamePrefix):
         step(what, self.player + self.wine + ["reg", *args], self.log, env=self.env)
 
     def hand_over(self, path: Path):
-        if self.player:
-            subprocess.run(["chown", "-R", "-h", "65534:65534", str(path)], check=True)
+        hand_over(path)
+
+    def native_env(self, **settings: str) -> Dict[str, str]:
+        """The environment of the native program run by the player on this prefix's home: no
+        display and no prefix named, in the C locale, with settings."""
+        return environment(self.env, HOME=str(self.work / "home"), **settings)
 
     def way_backs(self) -> List[Path]:
         return self.state_files("way-back-*")
@@ -304,6 +309,109 @@ class WinePrefix(GamePrefix):
             (self.drive_c / "windows/temp/release").write_bytes(b"")
             self.holder_said = self.holder.communicate(timeout=30)[0].decode().strip()
             self.holder = None
+
+
+class ImmutableGame:
+    """The game installed afresh in a folder made immutable (chattr +i), so that no file may be made
+    in it or removed, but its files may be written: its executable is written in place, its way back
+    kept in the Windows program's folder of state files. large: the executable as large as the
+    game's, which a write in place copies in many pieces. Also the bed of way_back_cases.py's
+    table."""
+
+    def __init__(self, wine: WinePrefix, large: bool = True):
+        need("chattr")
+        self.wine = wine
+        wine.fresh_drive()
+        self.game = wine.install()
+        self.exe = (self.game / "OLVAN.EXE").resolve()
+        self.old = self.exe.read_bytes()
+        if large:
+            self.old = OLD_LARGE_EXECUTABLE
+            self.exe.write_bytes(self.old)
+        self.new = wine.expected["OLVAN.PCK"]
+        wine.hand_over(wine.drive_c)
+        subprocess.run(["chattr", "+i", str(self.game)], check=True)
+        # The file's path as the program names it, in its way back and in its boxes.
+        self.windows_path = "C:\\Games\\Olvan\\OLVAN.EXE"
+
+    def close(self):
+        subprocess.run(["chattr", "-i", str(self.game)], check=True)
+        for path in self.set_aside():
+            path.unlink()
+
+    def __enter__(self) -> "ImmutableGame":
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    @contextlib.contextmanager
+    def folder_open(self):
+        subprocess.run(["chattr", "-i", str(self.game)], check=True)
+        try:
+            yield
+        finally:
+            subprocess.run(["chattr", "+i", str(self.game)], check=True)
+
+    def killed_in_write(self):
+        """A run killed at its first write into the executable (strace)."""
+        self.wine.run_image(self.wine.windows / "olvan-update.exe", [], [],
+                            under=["strace", "-f", "-qq", "-o", "/dev/null", "-P", str(self.exe), "-e",
+                                   "trace=pwrite64,write", "-e", "inject=pwrite64,write:signal=KILL:when=1"])
+
+    def way_backs(self) -> List[Path]:
+        return self.wine.way_backs()
+
+    def set_aside(self) -> List[Path]:
+        return self.wine.state_files("set-aside-*")
+
+    def next_run(self) -> List[Tuple[str, str]]:
+        # Escape closes a box that tells, as OK does, and cancels the confirmation.
+        shown, _ = self.wine.run_image(self.wine.windows / "olvan-update.exe", [], ["Escape"] * 3)
+        return [(caption, text) for _, caption, _, text, _ in shown]
+
+    def put_back_text(self) -> str:
+        return TEXTS["PutBackText"] + "\n\n" + self.windows_path
+
+    def torn_text(self) -> str:
+        return TEXTS["TornText"] + "\n\n" + self.windows_path
+
+    def confirm_text(self) -> str:
+        return TEXTS["ConfirmText"]
+
+
+class StandIn:
+    """A stand-in game (helpers/hold_open.c), installed as the game's executable and running under
+    Wine until it is closed."""
+
+    RELEASE = r"C:\windows\temp\release"
+
+    def __init__(self, wine: WinePrefix):
+        self.wine = wine
+        wine.fresh_drive()
+        game = wine.install()
+        self.executable = game / "OLVAN.EXE"
+        shutil.copyfile(wine.windows / "hold_open.exe", self.executable)
+        self.image = self.executable.read_bytes()
+        wine.hand_over(wine.drive_c)
+        (wine.drive_c / "windows/temp/release").unlink(missing_ok=True)
+        # The registry reaches user.reg, which the native program reads, as wineserver ends.
+        subprocess.run(wine.player + ["wineserver", "-w"], env=wine.env, capture_output=True, timeout=120)
+        self.process = subprocess.Popen(wine.player + wine.wine + [r"C:\Games\Olvan\OLVAN.EXE", "game", self.RELEASE],
+                                        env=wine.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        stdin=subprocess.DEVNULL)
+        if self.process.stdout.readline().strip() != b"running":
+            raise SetUpError("the stand-in game did not start")
+
+    def close(self):
+        """As the player closes the game."""
+        if self.process.poll() is None:
+            (self.wine.drive_c / "windows/temp/release").write_bytes(b"")
+            self.process.communicate(timeout=30)
+
+    def untouched(self) -> bool:
+        return self.executable.read_bytes() == self.image and \
+            (self.executable.parent / "VOICE/KELO/10226A_A/12QAAS03.PCM").read_bytes() == OLD_VOICE
 
 
 # MB_OK; MB_OK | MB_ICONERROR; MB_OKCANCEL | MB_ICONQUESTION; MB_RETRYCANCEL | MB_ICONEXCLAMATION

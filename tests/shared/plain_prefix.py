@@ -9,6 +9,9 @@ from user_reg import sz, write_user_reg
 # The game's files before the update.
 OLD_EXECUTABLE = b"the executable at version 1.03"
 OLD_VOICE = b"the voice before"
+# An executable as large as the game's, and smaller than the new one, which a write in place
+# copies in many pieces.
+OLD_LARGE_EXECUTABLE = (b"Olvan 1.03\n" * 80000)[:812032]
 
 
 def make_plain_prefix(path: Path, folder: str = r"C:\Games\Olvan", game: bool = True,

@@ -16,21 +16,9 @@ from pathlib import Path
 # The Wine bed of the end-to-end tests, and what they share.
 sys.path[:0] = [str(Path(__file__).resolve().parents[1]), str(Path(__file__).resolve().parents[2] / "shared")]
 from desktop_bed import Desktop  # noqa: E402
-from plain_prefix import make_plain_prefix  # noqa: E402
+from homes import three_launchers  # noqa: E402
 from support import SetUpError  # noqa: E402
 from wine_bed import WinePrefix, missing_for_wine, wine_kind  # noqa: E402
-
-
-def copies(home: Path):
-    """Three copies of the game, as Steam, Lutris and Bottles keep them."""
-    steam = home / ".local/share/Steam/steamapps"
-    make_plain_prefix(steam / "compatdata/2042420/pfx")
-    (steam / "appmanifest_2042420.acf").write_text('"AppState"\n{\n\t"appid"\t"2042420"\n\t"name"\t"Olvan"\n}\n')
-    make_plain_prefix(home / "Games/olvan")
-    games = home / ".local/share/lutris/games"
-    games.mkdir(parents=True)
-    (games / "olvan-1700000000.yml").write_text(f"game:\n  prefix: {home / 'Games/olvan'}\n")
-    make_plain_prefix(home / ".local/share/bottles/bottles/オルヴァン")
 
 
 def native_pictures(build: Path, out: Path):
@@ -38,7 +26,7 @@ def native_pictures(build: Path, out: Path):
     desktop = Desktop(build / "pictures-native", build)
     try:
         with tempfile.TemporaryDirectory(prefix="olvan-") as folder:
-            for name, make in (("choice.png", copies), ("not-found.png", lambda home: None)):
+            for name, make in (("choice.png", three_launchers), ("not-found.png", lambda home: None)):
                 home = Path(folder) / name.split(".")[0] / "プレイヤー"
                 home.mkdir(parents=True)
                 make(home)
