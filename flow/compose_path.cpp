@@ -1,10 +1,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "flow/game.h"
 #include "flow/update.h"
 #include "platform/platform.h"
-#include "shared/characters.h"
-#include "shared/path_limits.h"
 
 uint32_t PathLimit() {
     return PathLimitOf(PlatformPathEncoding());
