@@ -1,16 +1,11 @@
 # The native build: the build's tools and the records they pack, the native program and its
-# packages, the tests (which take the sanitized flavour of each library besides the release one),
-# and the builds that it drives (the Windows programs and the fuzz targets).
+# packages, the tests' records, variants and end-to-end tests, and the builds that it drives (the
+# sanitized build, the Windows programs, the archive's program and the fuzz targets).
 enable_language(ASM)
 include(CTest)
-# The release flavour is what ships: hardened as Debian builds its packages.
-set(OLVAN_OPTIONS_release -D_FORTIFY_SOURCE=2)
-set(OLVAN_LINK_release -Wl,-z,relro,-z,now)
-if(BUILD_TESTING)
-    list(APPEND OLVAN_FLAVOURS sanitized)
-    set(OLVAN_OPTIONS_sanitized ${OLVAN_SANITIZE} -O1)
-    set(OLVAN_LINK_sanitized ${OLVAN_SANITIZE})
-endif()
+# What ships: hardened as Debian builds its packages.
+set(OLVAN_OPTIONS -D_FORTIFY_SOURCE=2)
+set(OLVAN_LINK -Wl,-z,relro,-z,now)
 
 add_subdirectory(payload)
 add_subdirectory(tools)
@@ -19,6 +14,7 @@ set(OLVAN_SAMPLE olvan-sample)
 set(OLVAN_RECORD_DIR ${CMAKE_BINARY_DIR}/resources)
 add_subdirectory(resources)
 olvan_native_program_folders()
+add_subdirectory(packaging)
 
 find_package(PkgConfig REQUIRED)
 find_package(benchmark QUIET)
@@ -33,8 +29,9 @@ if(BUILD_TESTING)
 endif()
 
 # The builds that this build drives, each in a folder of its own below it, after the targets that
-# they wait for: the Windows program for 32-bit and for 64-bit Windows (MinGW-w64), and the fuzz
-# targets (clang). They are made from the records and the tests' records of this build, and built
+# they wait for: the sanitized build, whose native program, variants and unit tests run under the
+# sanitizers (CTest runs its tests with this build's), the Windows program for 32-bit and for
+# 64-bit Windows (MinGW-w64), the archive's program, and the fuzz targets (clang). They are made from the records and the tests' records of this build, and built
 # again with it every time, so that what the tests run always follows from the sources of this
 # build. A build whose compiler is missing is left out, and the tests that need it say so and skip.
 # The Windows builds make the tests' variants of the program where this build has tests.
@@ -43,6 +40,14 @@ set(windows_test_records "")
 if(BUILD_TESTING)
     list(APPEND windows_depends test_records)
     set(windows_test_records -DOLVAN_TEST_RECORDS=${OLVAN_TEST_RECORD_DIR})
+    olvan_driven_build(sanitized DEPENDS records test_records generated_tables ARGS
+        -DCMAKE_BUILD_TYPE=Release
+        -DOLVAN_SANITIZE=ON
+        -DOLVAN_RECORDS=${OLVAN_RECORD_DIR}
+        -DOLVAN_TEST_RECORDS=${OLVAN_TEST_RECORD_DIR}
+        -DOLVAN_GENERATED=${OLVAN_GENERATED_DIR})
+    file(WRITE ${CMAKE_BINARY_DIR}/sanitized_tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/sanitized\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/sanitized_tests.cmake)
 endif()
 
 foreach(windows win32 win64)

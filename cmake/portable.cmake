@@ -10,13 +10,14 @@ endif()
 enable_language(ASM)
 set(OLVAN_GENERATED_DIR ${OLVAN_GENERATED})
 add_custom_target(generated_tables)
-# Hardened as the release flavour of the native build; the C++ and GCC runtimes, of which it uses
-# next to nothing, built in.
-set(OLVAN_OPTIONS_release -D_FORTIFY_SOURCE=2)
-set(OLVAN_LINK_release -Wl,-z,relro,-z,now -static-libgcc -static-libstdc++)
+# Hardened as the native build's program; the C++ and GCC runtimes, of which it uses next to
+# nothing, built in.
+set(OLVAN_OPTIONS -D_FORTIFY_SOURCE=2)
+set(OLVAN_LINK -Wl,-z,relro,-z,now -static-libgcc -static-libstdc++)
 # The libraries that read the launchers' files, from their static archives.
 set(OLVAN_STATIC_LIBRARIES ON)
 
 add_subdirectory(resources)
 add_subdirectory(payload)
 olvan_native_program_folders()
+add_subdirectory(packaging)

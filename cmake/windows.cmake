@@ -10,7 +10,7 @@ enable_language(RC)
 # Small code, each function in a section of its own for the linker to drop what is not used.
 # Zero-filled buffers stay in .bss only without -fdata-sections. The runtime's own sprintf, not
 # MinGW's.
-set(OLVAN_OPTIONS_release $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections>
+set(OLVAN_OPTIONS $<$<COMPILE_LANGUAGE:CXX>:-Os -ffunction-sections>
     -D__USE_MINGW_ANSI_STDIO=0)
 
 add_subdirectory(resources)

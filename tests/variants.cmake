@@ -1,14 +1,11 @@
-# The program variants of the end-to-end tests, the same for both programs: stores that lack a
-# payload, or hold a broken record under the payload's name beside the sum of the payload that it
-# stands for. OLVAN_TEST_RECORD_DIR holds the broken records (see tests/records/make_test_records.cpp).
-set(exe OLVAN.PCK ${OLVAN_EXE_RECORD} OLVAN.SUM ${OLVAN_EXE_SUM})
-set(voice 12QAAS03.PCK ${OLVAN_VOICE_RECORD} 12QAAS03.SUM ${OLVAN_VOICE_SUM})
-olvan_test_variant(no-exe-payload ${voice})
-olvan_test_variant(no-voice-payload ${exe})
+# The program variants of the end-to-end tests, the same for both programs and in each build that
+# makes the program: stores that leave a payload out, or hold a broken record of the tests
+# (tests/records/make_test_records.cpp) under a payload's name, beside the sum of the payload that
+# it stands for.
+olvan_test_variant(no-exe-payload LEAVE_OUT EXE)
+olvan_test_variant(no-voice-payload LEAVE_OUT VOICE)
 foreach(broken CUT BEFORE PAST HUGE)
     string(TOLOWER ${broken} name)
-    olvan_test_variant(${name} OLVAN.PCK ${OLVAN_TEST_RECORD_DIR}/${broken}.PCK OLVAN.SUM ${OLVAN_EXE_SUM}
-        ${voice})
+    olvan_test_variant(${name} RECORDS OLVAN.PCK ${broken}.PCK)
 endforeach()
-olvan_test_variant(voice-cut ${exe} 12QAAS03.PCK ${OLVAN_TEST_RECORD_DIR}/CUT.PCK 12QAAS03.SUM
-    ${OLVAN_VOICE_SUM})
+olvan_test_variant(voice-cut RECORDS 12QAAS03.PCK CUT.PCK)

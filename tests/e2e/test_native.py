@@ -1,7 +1,7 @@
 """The table of cases.py with the native program, in a plain prefix: no Wine, no display. The
 terminal draws no icon, so a box is compared by its buttons. Each case runs with the release
-program, with the same program built under AddressSanitizer and UndefinedBehaviorSanitizer,
-which stop it at the first fault, and, where this runs as root, with the release program run by a
+program, with the same program from the sanitized build, under AddressSanitizer and
+UndefinedBehaviorSanitizer, which stop it at the first fault, and, where this runs as root, with the release program run by a
 player (uid 65534, who owns the prefix), for whom the file system's permissions hold."""
 
 import os
@@ -13,15 +13,16 @@ from cases import CASES
 from native_bed import NativePrefix
 from support import SetUpError
 
-# The programs' folder below the build, and whether a player runs them.
-FLAVOURS = {"release": (".", False), "sanitized": ("sanitized", False), "player": (".", True)}
+# The programs' folder below the build (the sanitized build's, or this one's), and whether a player
+# runs them.
+PROGRAMS = {"release": (".", False), "sanitized": ("sanitized", False), "player": (".", True)}
 
 
-@pytest.fixture(scope="module", params=FLAVOURS, ids=list(FLAVOURS))
+@pytest.fixture(scope="module", params=PROGRAMS, ids=list(PROGRAMS))
 def prefix(build, request):
     if request.param == "player" and os.geteuid() != 0:
         pytest.skip("a player's run needs root to hand the prefix over")
-    folder, player = FLAVOURS[request.param]
+    folder, player = PROGRAMS[request.param]
     p = NativePrefix(build / f"e2e-native-{request.param}", build, build / folder, player)
     try:
         p.start()

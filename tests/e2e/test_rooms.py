@@ -1,7 +1,8 @@
 """The build's check of a room's includes (cmake/check_room.cmake), which runs before the room is
 compiled: an include must name its file from the top of the tree, within what the room may see.
-The compiler alone would take a relative one, looked up beside the including file. And the
-README's table of rooms, which must say what the build's one list of them says."""
+The compiler alone, which has the whole tree on its include path, would take any file of it, and a
+relative one, looked up beside the including file. And the README's table of rooms, which must say
+what the build's one list of them says, and the order of the files within each room."""
 
 import re
 import subprocess
@@ -27,6 +28,8 @@ TABLES = "cp932_table.inc|upcase_table.inc"
     ('"./files.h"', False),
     ('"wine/../payload/format.h"', False),
     ("<../../payload/format.h>", False),
+    ("<payload/format.h>", False),
+    ("<wine/cp932.h>", False),
     ('"payload/format.h"', False),
     ('"platform/win32/files.cpp"', False),
     ('"platform/platform.hpp"', False),
@@ -36,8 +39,8 @@ def test_refuses_an_include_past_the_room(tmp_path: Path, include: str, passes: 
     source = tmp_path / "files.cpp"
     source.write_text(f"// a room's file\n#include <cstdint>\n  #  include {include}\nint x;\n")
     stamp = tmp_path / "checked"
-    checked = subprocess.run(["cmake", "-DROOM=platform_posix", f"-DVISIBLE={VISIBLE}", f"-DTABLES={TABLES}",
-                              f"-DFILES={source}", f"-DSTAMP={stamp}", "-P",
+    checked = subprocess.run(["cmake", "-DROOM=platform_posix", f"-DTREE={REPOSITORY}", f"-DVISIBLE={VISIBLE}",
+                              f"-DTABLES={TABLES}", f"-DFILES={source}", f"-DSTAMP={stamp}", "-P",
                               str(REPOSITORY / "cmake/check_room.cmake")], capture_output=True, text=True)
     assert (checked.returncode == 0) == passes, checked.stderr
     assert stamp.exists() == passes
