@@ -136,8 +136,9 @@ function(olvan_windows_program name)
     olvan_payload_store(${name} ${CMAKE_SOURCE_DIR}/resources/payloads.rc ${ARGN})
     # The platform is chosen at link time: the flow and the extraction call it, and come first.
     target_link_libraries(${name} PRIVATE olvan_flow olvan_replace olvan_decoder olvan_platform_win32)
-    # The runtime's own libraries go in, so that no DLL needs to stand beside the image.
-    target_link_options(${name} PRIVATE -static -s -Wl,--gc-sections)
+    # The runtime's own libraries go in, so that no DLL needs to stand beside the image; and the
+    # image carries no time of its link, so that a build of the same source is the same bytes.
+    target_link_options(${name} PRIVATE -static -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
 endfunction()
 
 # olvan_native_program(NAME FOLDER [STORE-ARGUMENTS...]) links a native update program as

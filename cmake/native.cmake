@@ -82,10 +82,10 @@ else()
     message(NOTICE "olvan-update: no Debian 11 tree in ${OLVAN_SYSROOT} (scripts/debian-tree), so "
                    "no archive's program: its tests will be skipped")
 endif()
-if(OLVAN_CLANG)
+if(OLVAN_CLANG AND BUILD_TESTING)
     olvan_driven_build(fuzz ARGS
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVAN_FUZZ=ON)
-else()
+elseif(BUILD_TESTING)
     message(NOTICE "olvan-update: no clang++, so no fuzz targets: their tests will be skipped")
 endif()

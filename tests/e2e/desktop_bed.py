@@ -143,7 +143,7 @@ class Desktop:
         self.installed = work / "usr"
         step("installing the program (cmake --install)",
              ["cmake", "--install", str(build), "--prefix", str(self.installed)], work / "setup.log")
-        self.entry = self.installed / "share/applications/olvan-update.desktop"
+        self.entry = self.installed / "share/applications/invalid.olvan_update.OlvanUpdate.desktop"
         self.program = self.installed / "bin/olvan-update"
         self.launches = 0
         self.x = XServer(work)

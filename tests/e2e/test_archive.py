@@ -33,9 +33,7 @@ def packages(build, tmp_path_factory):
     out = tmp_path_factory.mktemp("packages")
     for folder in (portable, build):
         subprocess.run(["cpack", "-B", str(out)], cwd=folder, check=True, capture_output=True)
-    tarball, = out.glob("olvan-update-1.04-*.tar.gz")
-    deb, = out.glob("olvan-update-1.04-*.deb")
-    return tarball, deb
+    return out / "olvan-update-1.04-linux-x86_64.tar.gz", out / "olvan-update_1.04_amd64.deb"
 
 
 @pytest.fixture(scope="module", params=RELEASES)
