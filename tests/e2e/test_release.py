@@ -2,10 +2,11 @@
 not in it), every download under the name of its kind, with a SHA256SUMS that sha256sum -c
 accepts; the .deb named as dpkg-name names it, its description as Debian's policy wraps it,
 passed by lintian; the metainfo in the .deb and in the .tar.gz passed by appstreamcli; and the
-release made again from a second clone in another folder, minutes later, started in another time
-zone, language and umask, the same bytes, or diffoscope's account of where they differ. Both
-clones take the Debian 11 tree that scripts/test made, as a build folder caches it: the tree that
-debootstrap would make from the same mirror."""
+release made again from a second clone in another folder, after the first (tens of seconds, so that
+a time of the build would show), started in another time zone, language and umask, the same bytes,
+or diffoscope's account of where they differ. Both clones take the Debian 11 tree that
+scripts/test made, as a build folder caches it: the tree that debootstrap would make from the same
+mirror."""
 
 import os
 import shutil
