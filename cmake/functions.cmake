@@ -36,8 +36,8 @@ function(olvan_room room)
     list(JOIN arg_TABLES "|" tables)
     list(JOIN files "|" joined)
     add_custom_command(OUTPUT ${stamp}
-        COMMAND ${CMAKE_COMMAND} -DROOM=${room} -DTREE=${CMAKE_SOURCE_DIR} -DVISIBLE=${joined_visible}
-                -DTABLES=${tables} -DFILES=${joined} -DSTAMP=${stamp}
+        COMMAND ${CMAKE_COMMAND} -DROOM=${room} -DTREE=${CMAKE_SOURCE_DIR}
+                -DVISIBLE=${joined_visible} -DTABLES=${tables} -DFILES=${joined} -DSTAMP=${stamp}
                 -P ${CMAKE_SOURCE_DIR}/cmake/check_room.cmake
         DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/check_room.cmake
         COMMENT "Checking the includes of the room ${room}"
@@ -149,8 +149,8 @@ function(olvan_native_program name folder)
     olvan_payload_store(${name} ${CMAKE_SOURCE_DIR}/resources/payloads.S ${ARGN})
     target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
     # The platform is chosen at link time: the flow and the extraction call it, and come first.
-    target_link_libraries(${name} PRIVATE olvan_cli olvan_flow olvan_replace olvan_decoder olvan_platform_posix
-        olvan_boxes)
+    target_link_libraries(${name} PRIVATE olvan_cli olvan_flow olvan_replace olvan_decoder
+        olvan_platform_posix olvan_boxes)
     # Nothing of the C++ library is used: the program needs the C library, libyaml and jansson.
     target_link_options(${name} PRIVATE -Wl,--as-needed)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
@@ -177,7 +177,8 @@ function(olvan_test_variant name)
     set(store FOLDERS ${folder} LEAVE_OUT ${arg_LEAVE_OUT} DEPENDS ${records})
     if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
         olvan_windows_program(olvan-update-${name} ${store})
-        set_target_properties(olvan-update-${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/variants)
+        set_target_properties(olvan-update-${name} PROPERTIES
+            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/variants)
     else()
         olvan_native_program(olvan-update-${name} ${CMAKE_BINARY_DIR}/variants ${store})
     endif()

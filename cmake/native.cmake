@@ -31,10 +31,11 @@ endif()
 # The builds that this build drives, each in a folder of its own below it, after the targets that
 # they wait for: the sanitized build, whose native program, variants and unit tests run under the
 # sanitizers (CTest runs its tests with this build's), the Windows program for 32-bit and for
-# 64-bit Windows (MinGW-w64), the archive's program, and the fuzz targets (clang). They are made from the records and the tests' records of this build, and built
-# again with it every time, so that what the tests run always follows from the sources of this
-# build. A build whose compiler is missing is left out, and the tests that need it say so and skip.
-# The Windows builds make the tests' variants of the program where this build has tests.
+# 64-bit Windows (MinGW-w64), the archive's program, and the fuzz targets (clang). They are made
+# from the records and the tests' records of this build, and built again with it every time, so
+# that what the tests run always follows from the sources of this build. A build whose compiler is
+# missing is left out, and the tests that need it say so and skip. The Windows builds make the
+# tests' variants of the program where this build has tests.
 set(windows_depends records)
 set(windows_test_records "")
 if(BUILD_TESTING)
@@ -46,8 +47,9 @@ if(BUILD_TESTING)
         -DOLVAN_RECORDS=${OLVAN_RECORD_DIR}
         -DOLVAN_TEST_RECORDS=${OLVAN_TEST_RECORD_DIR}
         -DOLVAN_GENERATED=${OLVAN_GENERATED_DIR})
-    file(WRITE ${CMAKE_BINARY_DIR}/sanitized_tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/sanitized\")\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/sanitized_tests.cmake)
+    set(sanitized_tests ${CMAKE_BINARY_DIR}/sanitized_tests.cmake)
+    file(WRITE ${sanitized_tests} "subdirs(\"${CMAKE_BINARY_DIR}/sanitized\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${sanitized_tests})
 endif()
 
 foreach(windows win32 win64)
