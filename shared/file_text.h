@@ -3,7 +3,8 @@
 // blocking (a FIFO or a device at its name holds nothing up), and only up to a limit fit for its
 // kind. The bytes are copied, not mapped: a file that its writer cuts short meanwhile is read as
 // far as it goes, and never ends the program (a mapping's page past the end is SIGBUS). The memory
-// comes from the system, as the mapping did, not from the allocator.
+// comes from the system, as the mapping did, not from the allocator, and comes whole at once: a
+// registry of a few hundred kilobytes costs no fault a page.
 #pragma once
 
 #include <fcntl.h>
@@ -32,8 +33,8 @@ class FileText {
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
             size_t(st.st_size) <= limit) {
             room_ = size_t(st.st_size);
-            void *memory =
-                mmap(nullptr, room_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void *memory = mmap(nullptr, room_, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (memory != MAP_FAILED) {
                 // As far as the file goes, up to the length that it had: one that its writer
                 // rewrites meanwhile is read torn, which its reader takes like any other text.
