@@ -4,7 +4,7 @@
 file(REMOVE ${CMAKE_BINARY_DIR}/rooms.txt)
 
 olvan_room(shared OWN shared)
-olvan_room(payload OWN payload MAY shared/crc64.h shared/little_endian.h)
+olvan_room(payload OWN payload MAY shared/little_endian.h)
 olvan_room(replace OWN replace MAY payload texts platform/platform.h shared)
 olvan_room(flow OWN flow MAY replace payload texts platform/platform.h shared)
 olvan_room(wine OWN wine MAY shared TABLES cp932_table.inc upcase_table.inc)
@@ -16,5 +16,5 @@ olvan_room(cli OWN cli
     MAY boxes launchers platform/platform.h platform/posix wine shared flow/program.h flow/check.h
         texts)
 olvan_room(pack OWN tools/pack
-    MAY payload/expand.h payload/format.h payload/record.h payload/sum.h shared/crc64.h
+    MAY payload/expand.h payload/format.h payload/record.h payload/sum.h payload/crc64.h
         shared/little_endian.h)

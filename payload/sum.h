@@ -4,7 +4,7 @@
 // download, a failing disk, bad memory) is never written.
 //
 // A sum is 16 bytes, integers little-endian: the expanded length (32 bits), the time stamp that the
-// record must carry (signed 32 bits), and the CRC-64 of the expanded bytes (shared/crc64.h). It is
+// record must carry (signed 32 bits), and the CRC-64 of the expanded bytes (payload/crc64.h). It is
 // stored under the record's name with ".sum" in place of its extension ("OLVAN.SUM" beside
 // "OLVAN.PCK").
 #pragma once
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shared/crc64.h"
+#include "payload/crc64.h"
 #include "shared/little_endian.h"
 
 constexpr uint32_t PayloadSumSize = 16;

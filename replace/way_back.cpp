@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "payload/crc64.h"
 #include "payload/expand.h"
 #include "platform/platform.h"
 #include "replace/bytes_at.h"
 #include "replace/stored_payload.h"
 #include "replace/way_back_format.h"
-#include "shared/crc64.h"
 
 namespace {
 

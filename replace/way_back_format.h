@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "payload/crc64.h"
 #include "platform/platform.h"
-#include "shared/crc64.h"
 #include "shared/little_endian.h"
 
 constexpr uint32_t WayBackHeaderSize = 104;

@@ -7,9 +7,9 @@
 
 #include "gtest/gtest.h"
 
+#include "payload/crc64.h"
 #include "payload/record.h"
 #include "payload/sum.h"
-#include "shared/crc64.h"
 #include "shared/little_endian.h"
 #include "tests/support/files.h"
 #include "tests/support/run_program.h"

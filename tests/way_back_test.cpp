@@ -2,6 +2,7 @@
 // target, written by a few lines of Python from the layout in replace/way_back_format.h), and its
 // checksum held to CRC-64/XZ's published check value.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -10,9 +11,9 @@
 
 #include "gtest/gtest.h"
 
+#include "payload/crc64.h"
 #include "platform/platform.h"
 #include "replace/way_back_format.h"
-#include "shared/crc64.h"
 
 namespace {
 
@@ -35,9 +36,36 @@ Bytes Seed(const std::string &name) {
     return {std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {})};
 }
 
+// The checksum a bit at a time, as the polynomial defines it.
+uint64_t BitwiseCrc64(const uint8_t *data, size_t size) {
+    uint64_t crc = ~0ull;
+    for (size_t i = 0; i < size; i++) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; bit++)
+            crc = crc & 1 ? (crc >> 1) ^ 0xC96C5795D7870F42ull : crc >> 1;
+    }
+    return ~crc;
+}
+
 TEST(WayBack, ChecksumIsCrc64Xz) {
     EXPECT_EQ(Crc64("123456789", 9), 0x995DC9BBDF1939FAull);
     EXPECT_EQ(Crc64("", 0), 0u);
+
+    // Eight bytes a step or one: every length and alignment, whole or in two parts, agrees with
+    // the definition.
+    std::vector<uint8_t> bytes(96);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = uint8_t(i * 167 + 13);
+    for (size_t start = 0; start < 8; start++)
+        for (size_t size = 0; start + size <= bytes.size(); size++) {
+            const uint8_t *data = bytes.data() + start;
+            const uint64_t expected = BitwiseCrc64(data, size);
+            EXPECT_EQ(Crc64(data, size), expected) << start << " " << size;
+            const size_t split = size * 3 / 7;
+            EXPECT_EQ(Crc64Finish(Crc64Update(Crc64Update(Crc64Start, data, split), data + split,
+                                              size - split)),
+                      expected)
+                << start << " " << size << " split at " << split;
+        }
 }
 
 TEST(WayBack, ReadsAWayBackAsAnotherWriterWroteIt) {
