@@ -325,8 +325,10 @@ def main():
               "over the installed ones: the limit of what writing them costs. 25 runs each; the installed files "
               "are put back between runs. The patch does more than `cp`: it writes each file beside the "
               "installed one, flushes it to the disk (`fsync`) and moves it over in one step, so that a "
-              "full disk or a power cut never leaves the game without its file; `cp` writes in place and "
-              "flushes nothing.", "",
+              "full disk or a power cut never leaves the game without its file; before the first write it "
+              "expands every payload and checks its CRC-64, and checks each again as it writes it, and it "
+              "reads every process's mappings for a running game; `cp` writes in place and flushes nothing.",
+              "",
               "| | best | median |", "|---|---:|---:|",
               f"| olvan-update | {patch[0] * 1000:.2f} ms | {patch[1] * 1000:.2f} ms |",
               f"| cp | {copy[0] * 1000:.2f} ms | {copy[1] * 1000:.2f} ms |",
@@ -379,8 +381,8 @@ def main():
             "larger")
     ratio = patch[1] / copy[1]
     row("whole patch within 2x cp (medians)", f"{ratio:.2f}x", ratio <= TARGETS["patch_vs_cp"],
-        f"{ratio - TARGETS['patch_vs_cp']:.2f}x over: the process start, the registry read and the two "
-        "expansions come on top of the writes")
+        f"{ratio - TARGETS['patch_vs_cp']:.2f}x over: the process start, the registry read, the check for a "
+        "running game, and two expansions and two checksums of each payload come on top of the writes")
     row(f"a home of {SEARCHED_PREFIXES} Proton prefixes listed in under 0.2 s (median)",
         f"{search[1] * 1000:.1f} ms", search[1] < TARGETS["search_s"],
         f"{(search[1] - TARGETS['search_s']) * 1000:.1f} ms over")
