@@ -5,6 +5,9 @@
 #
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/bullseye-sysroot.cmake -DOLVAN_SYSROOT=TREE ...
 set(CMAKE_SYSROOT ${OLVAN_SYSROOT})
+# CMake reads this file again for each check that compiles a test program: the tree goes with it,
+# or those reads would set pkg-config's folders below to this machine's own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OLVAN_SYSROOT)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET x86_64-linux-gnu)
