@@ -357,7 +357,7 @@ void PlatformTellWayBack(WayBackNews news, const char *path) {
                    "it whole.");
         break;
     case StateFolderRefused:
-        // TRANSLATORS: %s is the path of the folder where the update keeps its backend backs.
+        // TRANSLATORS: %s is the path of the folder where the update keeps its way backs.
         format = _("A file that the update writes over in place needs a copy of it kept meanwhile, "
                    "in a folder that is yours alone. This folder is not (it is another user's, "
                    "another user may write it, or it is a link), so the file is not written:"

@@ -150,9 +150,9 @@ BackendResult AnswerOf(DialogOutcome *outcome) {
     return BackendUnavailable;
 }
 
-BackendResult WaitOf(DialogOutcome *outcome) {
+BackendResult WaitOf(DialogOutcome *outcome, BackendResult (*answerOf)(DialogOutcome *)) {
     if (outcome->code == DialogWaitOver) return BackendOk;
-    return AnswerOf(outcome) == BackendUnavailable ? BackendUnavailable : BackendCancel;
+    return answerOf(outcome) == BackendUnavailable ? BackendUnavailable : BackendCancel;
 }
 
 BackendResult AskForRow(const char *const *argv, const char *const *settings,

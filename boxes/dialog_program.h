@@ -27,8 +27,9 @@ void RunDialogProgram(const char *const *argv, DialogOutcome *outcome,
                       const char *const *settings = nullptr, const Watch *watch = nullptr);
 
 // What the outcome of a dialog that waits, with one button, means: the wait over, or Cancel (its
-// button or its close box); a program that could not show it says so, as AnswerOf does.
-BackendResult WaitOf(DialogOutcome *outcome);
+// button or its close box); a program that could not show it says so, as answerOf, the program's
+// reading of its exit code, does.
+BackendResult WaitOf(DialogOutcome *outcome, BackendResult (*answerOf)(DialogOutcome *));
 
 // text, where it is longer than characters, with its middle given up for "…", in out (room bytes):
 // a path shortened for a list that cannot shorten it itself.

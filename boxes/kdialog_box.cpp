@@ -1,6 +1,7 @@
 // kdialog, the dialog program of KDE's desktop, for a desktop where neither GTK 3 nor zenity can
 // be had. Its exit code is 0 for OK (or Yes), 1 for Cancel (or No) and the close box, and 2 for
-// Escape on a question; where it cannot open the display, Qt ends it with a signal.
+// Escape on a message box or a question; where it cannot open the display, Qt ends it with a
+// signal.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,9 @@ char Text[4096];
 // the focus on OK, as the confirmation needs.
 const char *const AsOnKde[] = {"XDG_CURRENT_DESKTOP=KDE", nullptr};
 
-BackendResult KdialogAnswer(bool asks = false) {
-    return asks && Outcome.code == 2 ? BackendCancel : AnswerOf(&Outcome);
+// Escape closes a box as its close box does.
+BackendResult KdialogAnswer(DialogOutcome *outcome) {
+    return outcome->code == 2 ? BackendCancel : AnswerOf(outcome);
 }
 
 // Ends argv, from n on, with the program's icon, where it has one.
@@ -45,7 +47,7 @@ BackendResult Show(const Box &box) {
     }
     EndWithIcon(argv, n);
     RunDialogProgram(argv, &Outcome, AsOnKde);
-    return KdialogAnswer(box.asks);
+    return KdialogAnswer(&Outcome);
 }
 
 // A menu of the rows, each in a short line, its launcher first, tagged with its number, which
@@ -67,7 +69,7 @@ BackendResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
         argv[n++] = list.rows[i].label;
     }
     EndWithIcon(argv, n);
-    return AskForRow(argv, AsOnKde, AnswerOf, &Outcome, list.count, chosen);
+    return AskForRow(argv, AsOnKde, KdialogAnswer, &Outcome, list.count, chosen);
 }
 
 BackendResult ChooseFolder(const Box &box, const char *start, char *folder, size_t room) {
@@ -78,7 +80,7 @@ BackendResult ChooseFolder(const Box &box, const char *start, char *folder, size
         argv[n++] = option;
     EndWithIcon(argv, n);
     RunDialogProgram(argv, &Outcome, AsOnKde);
-    return ChosenFolder(KdialogAnswer(), &Outcome, folder, room);
+    return ChosenFolder(KdialogAnswer(&Outcome), &Outcome, folder, room);
 }
 
 // A box of its text, its one button labelled Cancel, ended by the program once the wait is over.
@@ -87,7 +89,7 @@ BackendResult Wait(const Box &box, const Watch &watch) {
                             box.text,  "--ok-label", box.okLabel};
     EndWithIcon(argv, 7);
     RunDialogProgram(argv, &Outcome, AsOnKde, &watch);
-    return WaitOf(&Outcome);
+    return WaitOf(&Outcome, KdialogAnswer);
 }
 
 } // namespace

@@ -121,8 +121,7 @@ BackendResult Wait(const Box &box, const Watch &watch) {
     const char *const argv[] = {"zenity", "--info", Title,       Text,
                                 OkLabel,  Icon,     "--no-wrap", nullptr};
     RunDialogProgram(argv, &Outcome, nullptr, &watch);
-    if (Outcome.code == DialogWaitOver) return BackendOk;
-    return ZenityAnswer(&Outcome) == BackendUnavailable ? BackendUnavailable : BackendCancel;
+    return WaitOf(&Outcome, ZenityAnswer);
 }
 
 } // namespace
