@@ -4,6 +4,7 @@
 // folder chooser, so the player chooses a copy by answering a box for each in turn.
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -96,13 +97,16 @@ BackendResult Choose(const Box &box, const ChoiceList &list, size_t *chosen) {
 
 // SDL's box cannot be ended from outside it: a box that waits is shown by a child of the program,
 // which the program ends once the wait is over. The child says by its exit code whether it could
-// show the box.
+// show the box. It holds what the program holds (its lock among them), and so ends with it.
 BackendResult Wait(const Box &box, const Watch &watch) {
     if (!LoadSdl()) return BackendUnavailable;
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) return BackendUnavailable;
-    if (child == 0)
+    if (child == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(2);
         _exit(ShowBox(box, nullptr, box.okLabel, nullptr) == BackendUnavailable ? 2 : 0);
+    }
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {

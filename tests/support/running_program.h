@@ -20,8 +20,11 @@ class RunningProgram {
     RunningProgram(const std::filesystem::path &file, const char *name) {
         int ready[2];
         if (pipe(ready) != 0) return;
+        const pid_t test = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // Ends with the test, should the test end before it ends the child.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) _exit(1);
             prctl(PR_SET_NAME, name);
             const int fd = open(file.c_str(), O_RDONLY);
             const bool mapped =
