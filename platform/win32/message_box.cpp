@@ -63,8 +63,9 @@ namespace {
 // The dialog in which a copy waits: a message box has no Cancel alone, and cannot be ended from
 // outside. Its text and its Cancel, in the dialog font of the system (MS Shell Dlg, which draws
 // Japanese through the fonts that Windows links to it); it ends itself once the wait is over, asked
-// five times a second on the thread that waits, which holds what the wait was for.
-WORD Template[1024];
+// five times a second on the thread that waits, which holds what the wait was for. A template and
+// its items begin on a DWORD, counted from the template's own address.
+alignas(4) WORD Template[1024];
 wchar_t Cancel[64];
 bool (*Done)(void *);
 void *DoneContext;
