@@ -1,6 +1,5 @@
 // Whether the game runs, as the native platform tells: another process of this machine maps its
 // executable, by any path to the same file, as Wine maps the program that it runs.
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
