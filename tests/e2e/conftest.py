@@ -25,7 +25,7 @@ def build(request) -> Path:
 
 
 def pytest_report_header(config):
-    if any("test_wine" in str(arg) for arg in config.args):
+    if any(name in str(arg) for arg in config.args for name in ("test_wine", "test_running_game")):
         return wine_kind().describe(config.getoption("--build"))
     return None
 

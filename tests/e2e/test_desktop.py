@@ -143,7 +143,7 @@ def test_started_from_the_menu(desktop, home, case):
     (True, [GTK, ZENITY, KDIALOG, SDL]),
     (False, [GTK, ZENITY, KDIALOG]),
 ], ids=["no-backend-at-all", "SDL-on-a-server-without-fonts"])
-def test_where_no_way_can_show_a_box_it_says_so_and_changes_nothing(desktop, home, fonts, hide):
+def test_where_no_backend_can_show_a_box_it_says_so_and_changes_nothing(desktop, home, fonts, hide):
     """No toolkit, no dialog program, SDL missing or unable to draw (and its own fall-back to zenity
     hidden too), and no terminal: the boxes' texts and why each backend failed go to standard error,
     which a launcher logs, the exit code says that nothing was done, and nothing is patched."""

@@ -73,7 +73,7 @@ def assert_a_window_of_its_own(session: Session, client: Client, icon: bool = Tr
 
 
 @dataclasses.dataclass
-class WayCase:
+class BackendCase:
     name: str
     manager: str
     env: Dict[str, str] = dataclasses.field(default_factory=dict)
@@ -86,16 +86,16 @@ class WayCase:
 
 
 BACKENDS = [
-    WayCase("gtk", "openbox"),
-    WayCase("gtk", "metacity", {"XDG_CURRENT_DESKTOP": "GNOME"}),
+    BackendCase("gtk", "openbox"),
+    BackendCase("gtk", "metacity", {"XDG_CURRENT_DESKTOP": "GNOME"}),
     # zenity's list (zenity 3) takes Return for its radio buttons, never for OK: its OK is two
     # Tabs away. Its first row's radio is set, so that OK takes the copy used last.
-    WayCase("zenity", "openbox", {"OLVAN_BOXES": "zenity"}, list_keys=("Tab", "Tab", "Return")),
+    BackendCase("zenity", "openbox", {"OLVAN_BOXES": "zenity"}, list_keys=("Tab", "Tab", "Return")),
     # kdialog outside KDE puts Cancel first with the focus, unless it is told otherwise.
-    WayCase("kdialog", "metacity", {"XDG_CURRENT_DESKTOP": "GNOME"}, [GTK]),
+    BackendCase("kdialog", "metacity", {"XDG_CURRENT_DESKTOP": "GNOME"}, [GTK]),
     # SDL's box has no list: a box for each copy, whose buttons say what they do. The window
     # manager gives it no icon: SDL's box takes none.
-    WayCase("sdl", "openbox", {}, [GTK, ZENITY, KDIALOG], (SDL_SEVERAL, "これを更新する", "次の候補"), (SDL_CONFIRM,),
+    BackendCase("sdl", "openbox", {}, [GTK, ZENITY, KDIALOG], (SDL_SEVERAL, "これを更新する", "次の候補"), (SDL_CONFIRM,),
             (SDL_FINISHED,), icon=False),
 ]
 

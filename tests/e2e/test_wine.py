@@ -96,44 +96,43 @@ def test_links_at_the_state_files_are_never_followed(wine):
     name. The run that looks at what an ended run left reads, writes and removes none of those
     files. Then the state folder itself a link to a folder elsewhere: a file to be written in place
     is not written, the boxes saying why."""
-    game = ImmutableGame(wine, large=False)
-    state = state_folder(wine)
-    victims = [wine.made_outside(wine.work / "victims")]
-    victims[0].mkdir(exist_ok=True)
-    try:
-        shutil.rmtree(state, ignore_errors=True)
-        state.mkdir()
-        files = {name: victims[0] / name for name in ("a", "b", "c")}
-        for name, path in files.items():
-            path.write_bytes(b"the user's own file " + name.encode())
-        (state / "making-0123456789abcdef.tmp").symlink_to(files["a"])
-        (state / "way-back-0123456789abcdef.tmp").symlink_to(files["b"])
-        os.link(files["c"], state / "way-back-fedcba9876543210.tmp")
-        wine.hand_over(state)
-        wine.hand_over(victims[0])
-        shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"])
-        assert boxes_of(shown) == expected(CANCELLED), shown
-        assert {name: path.read_bytes() for name, path in files.items()} == \
-            {name: b"the user's own file " + name.encode() for name in files}
-        assert sorted(p.name for p in state.iterdir()) == ["making-0123456789abcdef.tmp",
-                                                          "way-back-0123456789abcdef.tmp",
-                                                          "way-back-fedcba9876543210.tmp"]
+    with ImmutableGame(wine, large=False):
+        state = state_folder(wine)
+        victims = [wine.made_outside(wine.work / "victims")]
+        victims[0].mkdir(exist_ok=True)
+        try:
+            shutil.rmtree(state, ignore_errors=True)
+            state.mkdir()
+            files = {name: victims[0] / name for name in ("a", "b", "c")}
+            for name, path in files.items():
+                path.write_bytes(b"the user's own file " + name.encode())
+            (state / "making-0123456789abcdef.tmp").symlink_to(files["a"])
+            (state / "way-back-0123456789abcdef.tmp").symlink_to(files["b"])
+            os.link(files["c"], state / "way-back-fedcba9876543210.tmp")
+            wine.hand_over(state)
+            wine.hand_over(victims[0])
+            shown, _ = wine.run_image(wine.windows / "olvan-update.exe", [], ["Escape"])
+            assert boxes_of(shown) == expected(CANCELLED), shown
+            assert {name: path.read_bytes() for name, path in files.items()} == \
+                {name: b"the user's own file " + name.encode() for name in files}
+            assert sorted(p.name for p in state.iterdir()) == ["making-0123456789abcdef.tmp",
+                                                              "way-back-0123456789abcdef.tmp",
+                                                              "way-back-fedcba9876543210.tmp"]
 
-        shutil.rmtree(state)
-        elsewhere = victims[0] / "elsewhere"
-        elsewhere.mkdir()
-        wine.hand_over(elsewhere)
-        state.symlink_to(elsewhere)
-        shown, code = wine.run_image(wine.windows / "olvan-update.exe", [], [])
-        windows_folder = "C:\\users\\" + state.parent.parent.parent.name + "\\AppData\\Local\\olvan-update"
-        refused = Box(TEXTS["StateFolderRefusedText"] + "\n\n" + windows_folder)
-        assert boxes_of(shown) == expected(CONFIRM, refused, cannot_open("olvan.pck"), CANNOT_WRITE), shown
-        assert unchanged(wine) == [] and not list(elsewhere.iterdir())
-    finally:
-        game.close()
-        if state.is_symlink():
-            state.unlink()
-        shutil.rmtree(state, ignore_errors=True)
+            shutil.rmtree(state)
+            elsewhere = victims[0] / "elsewhere"
+            elsewhere.mkdir()
+            wine.hand_over(elsewhere)
+            state.symlink_to(elsewhere)
+            shown, code = wine.run_image(wine.windows / "olvan-update.exe", [], [])
+            windows_folder = "C:\\users\\" + state.parent.parent.parent.name + "\\AppData\\Local\\olvan-update"
+            refused = Box(TEXTS["StateFolderRefusedText"] + "\n\n" + windows_folder)
+            assert boxes_of(shown) == expected(CONFIRM, refused, cannot_open("olvan.pck"), CANNOT_WRITE), shown
+            assert unchanged(wine) == [] and not list(elsewhere.iterdir())
+        finally:
+            if state.is_symlink():
+                state.unlink()
+            shutil.rmtree(state, ignore_errors=True)
 
 
 def test_a_copy_that_must_wait_says_so_and_may_be_cancelled(wine):
@@ -143,15 +142,16 @@ def test_a_copy_that_must_wait_says_so_and_may_be_cancelled(wine):
     wine.fresh_drive()
     wine.install()
     wine.hand_over(wine.drive_c)
-    holder = subprocess.Popen(wine.player + wine.wine + [str(wine.windows / "hold_open.exe"), "lock", "20",
+    holder = subprocess.Popen(wine.player + wine.wine + [str(wine.windows / "hold_open.exe"), "lock", "300",
                                                          r"C:\GAMES\OLVAN\OLVAN.EXE"],
                               env=wine.env, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    program = None
     try:
         assert holder.stdout.readline().strip() == b"held"
         program = subprocess.Popen(wine.player + wine.wine + [str(wine.windows / "olvan-update.exe")],
                                    env=dict(wine.env, WINEDEBUG="+relay"), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        said, deadline = "", time.time() + 10
+        said, deadline = "", time.time() + 30
         while not said and time.time() < deadline:
             windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Olvan update$"],
                                      env=wine.env, capture_output=True, text=True).stdout.split()
@@ -162,8 +162,10 @@ def test_a_copy_that_must_wait_says_so_and_may_be_cancelled(wine):
         trace = program.communicate(timeout=60)[1].decode(errors="replace")
         assert program.returncode == 0 and "Call user32.MessageBox" not in trace and unchanged(wine) == []
     finally:
-        holder.kill()
-        holder.wait()
+        for process in (program, holder):
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
 
 
 def test_a_kill_in_the_write_in_place_is_put_back_by_the_next_run(wine):

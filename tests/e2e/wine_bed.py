@@ -88,6 +88,9 @@ def booted(build: Path, folder: str, locale: str = "ja_JP.UTF-8", lacking: Seque
     except SetUpError as error:
         prefix.stop()
         pytest.fail(str(error), pytrace=False)
+    except BaseException:
+        prefix.stop()
+        raise
     try:
         yield prefix
     finally:
