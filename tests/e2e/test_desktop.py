@@ -95,6 +95,10 @@ CASES = [
     DesktopCase("kdialog without GTK: three copies, the second chosen", THREE,
                 [Step(BOX, [SEVERAL], ["Down", "Return"])] + CONFIRMED, [".local/share/wineprefixes/olvan"],
                 hide=[GTK]),
+    # kdialog ends with 2 for Escape on a message box as on a question: the box closed, not a
+    # backend that failed, whose box the next backend would show again.
+    DesktopCase("kdialog without GTK: the last box closed with Escape", copies(".wine"),
+                [Step(BOX, [CONFIRM, NOTE]), Step(BOX, [FINISHED], ["Escape"])], [".wine"], hide=[GTK]),
     DesktopCase("SDL alone, LANG=C", copies(".wine"), [Step(BOX, [SDL_CONFIRM]), Step(BOX, [SDL_FINISHED])],
                 [".wine"], env={"LANG": "C"}, hide=[GTK, ZENITY, KDIALOG]),
     DesktopCase("SDL alone: three copies, a box for each until one is taken", THREE,
