@@ -65,8 +65,9 @@ void ChooseBackends() {
     for (size_t i = 0; i < count; i++) Backends[Count++] = {backends[i], false, {}};
 }
 
-// Where no backend could show a box: its text on standard error, with why each backend failed.
-void SayUnseen(const Box &box) {
+// Where no backend could show a box: its text on standard error, with why each backend failed, and
+// whether the run takes it as cancelled (a box that asks, or one that the run waits behind).
+void SayUnseen(const Box &box, bool cancelled) {
     Unseen = true;
     // The backends by their names, which OLVAN_BOXES takes, and why each failed.
     char why[BackendCount * 240] = "";
@@ -78,8 +79,8 @@ void SayUnseen(const Box &box) {
     }
     std::fprintf(stderr, "olvan-update: ");
     std::fprintf(stderr,
-                 box.asks ? _("no way to show this box (%s), so it is taken as cancelled:")
-                          : _("no way to show this box (%s):"),
+                 cancelled ? _("no way to show this box (%s), so it is taken as cancelled:")
+                           : _("no way to show this box (%s):"),
                  why);
     std::fprintf(stderr, "\n%s\n%s\n", box.caption, box.text);
 }
@@ -216,7 +217,7 @@ void ShowMessage(const char *text, const char *caption) {
     const Box box{caption, text, nullptr, false, "OK"};
     // A box that tells is answered by its close box as by OK: nothing follows from it.
     if (Show([&](const BoxBackend &backend) { return backend.show(box); }) == BackendUnavailable)
-        SayUnseen(box);
+        SayUnseen(box, false);
 }
 
 bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
@@ -227,7 +228,7 @@ bool ShowQuestion(const char *text, const char *caption, const char *okLabel) {
         return true;
     }
     const BackendResult result = Show([&](const BoxBackend &backend) { return backend.show(box); });
-    if (result == BackendUnavailable) SayUnseen(box);
+    if (result == BackendUnavailable) SayUnseen(box, box.asks);
     return result == BackendOk;
 }
 
@@ -242,7 +243,7 @@ bool ShowRetry(const char *text, const char *caption) {
         return false;
     }
     const BackendResult result = Show([&](const BoxBackend &backend) { return backend.show(box); });
-    if (result == BackendUnavailable) SayUnseen(box);
+    if (result == BackendUnavailable) SayUnseen(box, box.asks);
     return result == BackendOk;
 }
 
@@ -252,7 +253,7 @@ bool ShowWaiting(const char *text, const char *caption, const Watch &watch) {
     const BackendResult result = Show([&](const BoxBackend &backend) {
         return backend.wait ? backend.wait(box, watch) : BackendUnavailable;
     });
-    if (result == BackendUnavailable) SayUnseen(box);
+    if (result == BackendUnavailable) SayUnseen(box, true);
     return result == BackendOk;
 }
 
@@ -265,7 +266,7 @@ long ShowChoice(const char *text, const char *caption, const ChoiceList &given,
     const BackendResult result = Show([&](const BoxBackend &backend) {
         return backend.choose ? backend.choose(box, list, &chosen) : BackendUnavailable;
     });
-    if (result == BackendUnavailable) SayUnseen(box);
+    if (result == BackendUnavailable) SayUnseen(box, box.asks);
     return result == BackendOk && chosen < list.count ? long(chosen) : -1;
 }
 
