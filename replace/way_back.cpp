@@ -153,6 +153,13 @@ WrittenSoFar WrittenSoFarOf(int32_t file, int32_t wayBack, const WayBackHeader &
 
 // Keeps a way back that may not be used under a name that no run takes for a way back, and lets
 // it go; where no such name can be given, it stays as it is.
+// A way back half-made by a copy that ended before it named it, which no other copy holds, removed:
+// its file was not changed.
+void RemoveHalfMade(const char *name) {
+    const int32_t making = PlatformOpenStateFile(name);
+    if (making >= 0) PlatformRemoveStateFile(making, name);
+}
+
 void SetAside(int32_t wayBack, const char *name) {
     char aside[80];
     for (int i = 1; i < 100; i++) {
@@ -261,8 +268,7 @@ bool KeepWayBack(int32_t file, const char *path, const char *payloadName, const 
     std::snprintf(KeptName, sizeof KeptName, "%s%016" PRIx64, NameStart, hash);
     std::snprintf(making, sizeof making, "%s%016" PRIx64, MakingStart, hash);
     // One left by a copy that ended goes first; one that another copy holds keeps the name.
-    const int32_t left = PlatformOpenStateFile(making);
-    if (left >= 0) PlatformRemoveStateFile(left, making);
+    RemoveHalfMade(making);
     const int32_t wayBack = PlatformCreateStateFile(making, failure);
     if (wayBack < 0) return false;
     // The path, the name and the old bytes, then the header with their checksums, and last the
@@ -310,14 +316,8 @@ void DropWayBack() {
 }
 
 void PutBackInterrupted() {
-    // A way back left half-made by a run that ended before it named it: its file was not changed.
     PlatformForEachStateFile(
-        MakingStart,
-        [](const char *name, void *) {
-            const int32_t making = PlatformOpenStateFile(name);
-            if (making >= 0) PlatformRemoveStateFile(making, name);
-        },
-        nullptr);
+        MakingStart, [](const char *name, void *) { RemoveHalfMade(name); }, nullptr);
     // Held by another copy of the program, which is writing its file now, one is passed over.
     PlatformForEachStateFile(
         NameStart,

@@ -157,6 +157,17 @@ FileFailure FailureOf(DWORD error) {
     }
 }
 
+// Why the file cannot be opened for writing, without truncating it, as the write opens it; 0 where
+// it can. Windows refuses it, for sharing, where a program holds the file and lets nobody write it,
+// as it holds the image of the running game.
+DWORD WriteOpenError(const wchar_t *stored) {
+    const HANDLE file = CreateFileW(stored, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(file);
+    return 0;
+}
+
 } // namespace
 
 bool PlatformPathExists(const char *path) {
@@ -171,27 +182,14 @@ bool PlatformMayReplace(const char *path) {
     constexpr DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if (GetFileAttributesW(stored) & refused) return false;
-    // Opened for writing without truncating it: refused where a program holds the file without
-    // sharing it for writing, as Windows holds the image of the running game.
-    const int file = _wopen(stored, _O_WRONLY | _O_BINARY);
-    if (file == -1) return false;
-    _close(file);
-    return true;
+    return WriteOpenError(stored) == 0;
 }
 
 bool PlatformGameRunning(const char *path, char *holder, uint32_t room) {
     holder[0] = 0;
     const wchar_t *stored = FindStored(path);
     if (!stored) return false;
-    // Opened for writing as the write would open it: Windows refuses it, for sharing, where a
-    // program holds the file and lets nobody write it, as it holds the image of the running game.
-    const HANDLE file = CreateFileW(stored, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return false;
-    }
-    const DWORD error = GetLastError();
+    const DWORD error = WriteOpenError(stored);
     if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) return false;
     NameFileHolder(stored, holder, room);
     return true;
