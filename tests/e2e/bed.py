@@ -12,6 +12,9 @@ from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
 from support import SetUpError, damaged_copy, expanded_records
 from user_reg import Value, sz
 
+# The voice file below the game's folder, as its installer spells it.
+VOICE = "VOICE/KELO/10226A_A/12QAAS03.PCM"
+
 # What Wine keeps on drive C: of its own, which a case neither makes nor checks.
 WINE_OWN = {"windows", "users", "Program Files", "Program Files (x86)", "ProgramData"}
 
@@ -129,8 +132,8 @@ class GamePrefix:
         (game / "VOICE/KELO").mkdir(parents=True, exist_ok=True)
         (game / "OLVAN.EXE").write_bytes(OLD_EXECUTABLE)
         if voice:
-            (game / "VOICE/KELO/10226A_A").mkdir()
-            (game / "VOICE/KELO/10226A_A/12QAAS03.PCM").write_bytes(OLD_VOICE)
+            (game / VOICE).parent.mkdir()
+            (game / VOICE).write_bytes(OLD_VOICE)
         return game
 
     def way_backs(self) -> List[Path]:

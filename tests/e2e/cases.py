@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 from typing import Callable, List, Optional, Tuple, Union
 
-from bed import GamePrefix
+from bed import VOICE, GamePrefix
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
 from support import TEXTS
 from user_reg import Value, sz
@@ -117,7 +117,7 @@ def game(t: GamePrefix, folder="GAMES/OLVAN") -> Path:
 
 
 def voice(t: GamePrefix, folder="GAMES/OLVAN") -> Path:
-    return game(t, folder) / "VOICE/KELO/10226A_A/12QAAS03.PCM"
+    return game(t, folder) / VOICE
 
 
 def unchanged(t: GamePrefix) -> List[str]:
@@ -210,7 +210,7 @@ def acl_and_attributes_kept(t: GamePrefix) -> List[str]:
 
 def no_voice_folder_made(t: GamePrefix) -> List[str]:
     return holds(game(t) / "OLVAN.EXE", t.expected["OLVAN.PCK"], "executable") + \
-        (["a voice folder was made"] if (game(t) / "VOICE/KELO/10226A_A").exists() else [])
+        (["a voice folder was made"] if (game(t) / VOICE).parent.exists() else [])
 
 
 def attribute(path_of, attributes: int):

@@ -11,7 +11,7 @@ import subprocess
 from pathlib import Path
 from typing import Dict, List, Optional, Sequence, Tuple
 
-from bed import GamePrefix
+from bed import VOICE, GamePrefix
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE, make_plain_prefix
 from support import TEXTS, as_player, environment, expanded_records, hand_over
 from user_reg import Value, write_user_reg
@@ -76,7 +76,6 @@ class NativePrefix(GamePrefix):
 
 
 GAME = "drive_c/Games/Olvan"
-VOICE = "VOICE/KELO/10226A_A/12QAAS03.PCM"
 PUT_BACK = "The last update was interrupted while it wrote this file, which has been put back as it was:\n\n{}"
 TORN = ("The last update was interrupted while it wrote this file, which is left half-written and cannot be "
         "put back:\n\n{}\n\nRun the update again to write it whole.")

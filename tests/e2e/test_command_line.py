@@ -14,7 +14,8 @@ from pathlib import Path
 
 import pytest
 
-from native_bed import NATIVE_TEXTS, run_command
+from bed import VOICE
+from native_bed import GAME, NATIVE_TEXTS, run_command
 from plain_prefix import OLD_EXECUTABLE, make_plain_prefix, patched
 from support import TEXTS, damaged_copy, environment
 
@@ -193,12 +194,12 @@ def test_a_folder_that_is_no_prefix_holds_no_game(speaker, home):
     assert ran.stdout.decode() == box(TEXTS["AppCaption"], TEXTS["NotInstalledText"])
 
 
-VOICE = "drive_c/Games/Olvan/VOICE/KELO/10226A_A/12QAAS03.PCM"
+PREFIX_VOICE = GAME + "/" + VOICE
 
 
 def with_voice(prefix: Path) -> Path:
-    (prefix / VOICE).parent.mkdir(parents=True)
-    (prefix / VOICE).write_bytes(b"the voice before")
+    (prefix / PREFIX_VOICE).parent.mkdir(parents=True)
+    (prefix / PREFIX_VOICE).write_bytes(b"the voice before")
     return prefix
 
 

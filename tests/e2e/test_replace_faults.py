@@ -20,7 +20,8 @@ from typing import Dict, List, Optional
 
 import pytest
 
-from native_bed import VOICE, NativeGame, parse_terminal_boxes
+from bed import VOICE
+from native_bed import NativeGame, parse_terminal_boxes
 from plain_prefix import OLD_EXECUTABLE, OLD_VOICE
 from support import TEXTS, cannot_run, expanded_records, need
 

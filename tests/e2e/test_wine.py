@@ -7,7 +7,6 @@ import re
 import shutil
 import subprocess
 import time
-from pathlib import Path
 
 import pytest
 
@@ -83,13 +82,6 @@ def test_a_game_folder_made_immutable_is_written_in_place(wine):
         assert not wine.way_backs()
 
 
-def state_folder(wine) -> Path:
-    """The Windows program's folder of state files, in the local application data of the user that
-    Wine runs as."""
-    local = [p for p in wine.drive_c.glob("users/*/AppData/Local") if p.parent.parent.name != "Public"]
-    return local[0] / "olvan-update"
-
-
 def test_links_at_the_state_files_are_never_followed(wine):
     """Links where the state files are looked for (Wine shows a junction as one): at a half-made
     way back's name and a way back's, to files elsewhere, and a hard link of one at a way back's
@@ -97,7 +89,7 @@ def test_links_at_the_state_files_are_never_followed(wine):
     files. Then the state folder itself a link to a folder elsewhere: a file to be written in place
     is not written, the boxes saying why."""
     with ImmutableGame(wine, large=False):
-        state = state_folder(wine)
+        state = wine.state_folder()
         victims = [wine.made_outside(wine.work / "victims")]
         victims[0].mkdir(exist_ok=True)
         try:

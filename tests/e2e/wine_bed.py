@@ -14,7 +14,7 @@ import time
 from pathlib import Path
 from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
-from bed import GamePrefix
+from bed import VOICE, GamePrefix
 from plain_prefix import OLD_LARGE_EXECUTABLE, OLD_VOICE
 from support import REPOSITORY, TEXTS, SetUpError, as_player, cannot_run, environment, hand_over, need, step
 from user_reg import Value
@@ -103,6 +103,10 @@ def booted(build: Path, folder: str, locale: str = "ja_JP.UTF-8", lacking: Seque
 JAPANESE_FONT = "ipag.ttf,IPAGothic"
 # The fonts of a box, which draw Japanese through the linked one.
 LINKED_FONTS = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Segoe UI"]
+
+
+# The file whose making has hold_open.exe let go of what it holds, as Windows names it.
+RELEASE = r"C:\windows\temp\release"
 
 
 class WinePrefix(GamePrefix):
@@ -200,10 +204,20 @@ class WinePrefix(GamePrefix):
     def way_backs(self) -> List[Path]:
         return self.state_files("way-back-*")
 
+    def state_folder(self) -> Optional[Path]:
+        """The Windows program's folder of state files, in the local application data of the user
+        that Wine runs as; None before Wine has made that user's folder."""
+        local = [p for p in self.drive_c.glob("users/*/AppData/Local") if p.parent.parent.name != "Public"]
+        return local[0] / "olvan-update" if local else None
+
     def state_files(self, pattern: str) -> List[Path]:
-        """The Windows program's state files of a pattern, in its folder of local application
-        data."""
-        return list(self.drive_c.glob(f"users/*/AppData/Local/olvan-update/{pattern}.tmp"))
+        """The Windows program's state files of a pattern, in its folder."""
+        folder = self.state_folder()
+        return list(folder.glob(f"{pattern}.tmp")) if folder else []
+
+    def release(self) -> Path:
+        """The file whose making has hold_open.exe let go (RELEASE)."""
+        return self.drive_c / "windows/temp/release"
 
     def set_value(self, value: Optional[Value]):
         """Through a registry file that reg.exe imports, in UTF-16: it takes values of any size."""
@@ -252,9 +266,8 @@ class WinePrefix(GamePrefix):
         say)."""
         self.holder = None
         if hold:
-            release = self.drive_c / "windows/temp/release"
-            release.unlink(missing_ok=True)
-            until = [r"C:\windows\temp\release"] if hold[0] == "file" else []
+            self.release().unlink(missing_ok=True)
+            until = [RELEASE] if hold[0] == "file" else []
             self.holder = subprocess.Popen(
                 self.player + self.wine + [str(self.windows / "hold_open.exe"), *hold, *until], env=self.env,
                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
@@ -309,7 +322,7 @@ class WinePrefix(GamePrefix):
         """Has the program that hold_open.exe stands for let go of what it holds, and end; what it
         said last is kept as holder_said."""
         if self.holder:
-            (self.drive_c / "windows/temp/release").write_bytes(b"")
+            self.release().write_bytes(b"")
             self.holder_said = self.holder.communicate(timeout=30)[0].decode().strip()
             self.holder = None
 
@@ -387,8 +400,6 @@ class StandIn:
     """A stand-in game (helpers/hold_open.c), installed as the game's executable and running under
     Wine until it is closed."""
 
-    RELEASE = r"C:\windows\temp\release"
-
     def __init__(self, wine: WinePrefix):
         self.wine = wine
         wine.fresh_drive()
@@ -397,10 +408,10 @@ class StandIn:
         shutil.copyfile(wine.windows / "hold_open.exe", self.executable)
         self.image = self.executable.read_bytes()
         wine.hand_over(wine.drive_c)
-        (wine.drive_c / "windows/temp/release").unlink(missing_ok=True)
+        wine.release().unlink(missing_ok=True)
         # The registry reaches user.reg, which the native program reads, as wineserver ends.
         subprocess.run(wine.player + ["wineserver", "-w"], env=wine.env, capture_output=True, timeout=120)
-        self.process = subprocess.Popen(wine.player + wine.wine + [r"C:\Games\Olvan\OLVAN.EXE", "game", self.RELEASE],
+        self.process = subprocess.Popen(wine.player + wine.wine + [r"C:\Games\Olvan\OLVAN.EXE", "game", RELEASE],
                                         env=wine.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         stdin=subprocess.DEVNULL)
         if self.process.stdout.readline().strip() != b"running":
@@ -409,12 +420,12 @@ class StandIn:
     def close(self):
         """As the player closes the game."""
         if self.process.poll() is None:
-            (self.wine.drive_c / "windows/temp/release").write_bytes(b"")
+            self.wine.release().write_bytes(b"")
             self.process.communicate(timeout=30)
 
     def untouched(self) -> bool:
         return self.executable.read_bytes() == self.image and \
-            (self.executable.parent / "VOICE/KELO/10226A_A/12QAAS03.PCM").read_bytes() == OLD_VOICE
+            (self.executable.parent / VOICE).read_bytes() == OLD_VOICE
 
 
 # MB_OK; MB_OK | MB_ICONERROR; MB_OKCANCEL | MB_ICONQUESTION; MB_RETRYCANCEL | MB_ICONEXCLAMATION
